@@ -1,0 +1,161 @@
+#pragma once
+
+// The simdjson side of records. Include only from the source file that
+// instantiates FromJson for a record family (ZR_INSTANTIATE_FROM_JSON).
+//
+// The DOM parser is used rather than On Demand: it validates the whole text
+// and dispatches to the best kernel of the running CPU, while On Demand is
+// tied to the compile-time target (the generic fallback on a baseline build).
+
+#include <simdjson.h>
+
+#include <array>
+#include <limits>
+#include <utility>
+
+#include "data/json/Record.h"
+
+namespace zr::detail {
+
+namespace dom = simdjson::dom;
+
+std::string MinifiedJson(dom::element e);
+
+template <class T>
+void ReadValue(dom::element e, T& out);
+
+template <class T>
+struct Entry {
+    std::string_view key;
+    void (*read)(dom::element, T&);
+};
+
+template <class T, size_t I>
+void ReadFieldAt(dom::element e, T& obj) {
+    constexpr auto field = std::get<I>(T::Fields());
+    ReadValue(e, obj.*(field.member));
+}
+
+template <class T, size_t... I>
+constexpr std::array<Entry<T>, sizeof...(I)> MakeTable(std::index_sequence<I...>) {
+    return {{Entry<T>{std::get<I>(T::Fields()).key, &ReadFieldAt<T, I>}...}};
+}
+
+template <class T>
+inline constexpr auto kTable =
+    MakeTable<T>(std::make_index_sequence<std::tuple_size_v<decltype(T::Fields())>>{});
+
+template <IsRecord T>
+void ReadObject(dom::object obj, T& out) {
+    const auto& table = kTable<T>;
+    constexpr size_t n = std::tuple_size_v<decltype(T::Fields())>;
+    size_t hint = 0;  // keys usually arrive in declaration order
+    for (const auto [key, value] : obj) {
+        for (size_t k = 0; k < n; ++k) {
+            size_t idx = hint + k;
+            if (idx >= n) idx -= n;
+            if (table[idx].key == key) {
+                table[idx].read(value, out);
+                hint = idx + 1 == n ? 0 : idx + 1;
+                break;
+            }
+        }
+    }
+}
+
+template <class T>
+void ReadInteger(dom::element e, T& out) {
+    using Lim = std::numeric_limits<T>;
+    switch (e.type()) {
+        case dom::element_type::INT64: {
+            const int64_t i = e.get_int64().value_unsafe();
+            if (i >= Lim::min() && i <= Lim::max()) out = static_cast<T>(i);
+            break;
+        }
+        case dom::element_type::DOUBLE: {
+            // 3.0 reads as 3; 2.5 or an out-of-range value keeps the default.
+            const double d = e.get_double().value_unsafe();
+            if (d >= static_cast<double>(Lim::min()) && d <= static_cast<double>(Lim::max()) &&
+                d == static_cast<double>(static_cast<int64_t>(d))) {
+                out = static_cast<T>(d);
+            }
+            break;
+        }
+        default:  // beyond int64, or not a number
+            break;
+    }
+}
+
+template <class T>
+void ReadValue(dom::element e, T& out) {
+    if constexpr (std::is_same_v<T, RawJson>) {
+        out.text = MinifiedJson(e);
+    } else if constexpr (IsOptional<T>::value) {
+        using U = typename T::value_type;
+        if (e.is_null()) {
+            out.reset();
+            return;
+        }
+        U inner{};
+        bool matches = false;
+        if constexpr (std::is_same_v<U, std::string>) {
+            matches = e.is_string();
+        } else if constexpr (IsVector<U>::value) {
+            matches = e.is_array();
+        } else if constexpr (IsRecord<U>) {
+            matches = e.is_object();
+        } else {
+            matches = true;
+        }
+        if (!matches) return;
+        ReadValue(e, inner);
+        out = std::move(inner);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        if (e.is_string()) out.assign(e.get_string().value_unsafe());
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (e.is_bool()) out = e.get_bool().value_unsafe();
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (e.is_number()) out = static_cast<T>(e.get_double().value_unsafe());
+    } else if constexpr (std::is_integral_v<T>) {
+        ReadInteger(e, out);
+    } else if constexpr (IsVector<T>::value) {
+        if (!e.is_array()) return;
+        const dom::array a = e.get_array().value_unsafe();
+        out.clear();
+        out.reserve(a.size());
+        for (dom::element item : a) {
+            typename T::value_type element{};
+            ReadValue(item, element);
+            out.push_back(std::move(element));
+        }
+    } else if constexpr (IsRecord<T>) {
+        if (e.is_object()) ReadObject(e.get_object().value_unsafe(), out);
+    } else {
+        static_assert(sizeof(T) == 0, "type has no JSON form");
+    }
+}
+
+// Parses into the thread's reusable parser (a content feed is several
+// megabytes and is read at every start). On failure returns the message.
+Result<dom::element> ParseDocument(std::string_view json);
+
+}  // namespace zr::detail
+
+namespace zr {
+
+template <class T>
+Result<T> FromJson(std::string_view json) {
+    auto doc = detail::ParseDocument(json);
+    if (!doc) return Result<T>::Fail(doc.error());
+    T out{};
+    if constexpr (IsVector<T>::value) {
+        if (!doc->is_array()) return Result<T>::Fail("expected a JSON array");
+    } else {
+        static_assert(IsRecord<T>, "FromJson reads records and lists of records");
+        if (!doc->is_object()) return Result<T>::Fail("expected a JSON object");
+    }
+    detail::ReadValue(*doc, out);
+    return out;
+}
+
+}  // namespace zr
