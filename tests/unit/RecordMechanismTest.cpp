@@ -55,3 +55,36 @@ TEST(RecordMechanism, MalformedJsonIsAnErrorValue) {
         EXPECT_FALSE(q.error().empty()) << json;
     }
 }
+
+namespace {
+struct Derived {
+    std::string a;
+    std::string upper;  // derived from a after reading
+    bool AfterRead(std::string& error) {
+        if (a == "bad") {
+            error = "a is bad";
+            return false;
+        }
+        upper = a + "!";
+        return true;
+    }
+    bool operator==(const Derived&) const = default;
+    ZR_FIELDS(Derived, ZR_F(a))
+};
+struct Outer {
+    std::vector<Derived> items;
+    ZR_FIELDS(Outer, ZR_F(items))
+};
+}  // namespace
+
+#include "data/json/RecordRead.h"
+
+TEST(RecordMechanism, AfterReadDerivesMembersAndCanFailTheRead) {
+    auto ok = FromJson<Outer>(R"({"items":[{"a":"x"},{"a":"y"}]})");
+    ASSERT_TRUE(ok.ok()) << ok.error();
+    EXPECT_EQ(ok->items[1].upper, "y!");
+    auto bad = FromJson<Outer>(R"({"items":[{"a":"x"},{"a":"bad"}]})");
+    ASSERT_FALSE(bad.ok());
+    EXPECT_EQ(bad.error(), "a is bad");
+    EXPECT_TRUE(FromJson<Outer>(R"({"items":[]})").ok());  // the failure does not stick
+}

@@ -16,6 +16,11 @@ ReadBuffers& Buffers() {
 
 }  // namespace
 
+std::string& ReadFailure() {
+    thread_local std::string failure;
+    return failure;
+}
+
 std::string MinifiedJson(dom::element e) { return simdjson::minify(e); }
 
 Result<dom::element> ParseDocument(std::string_view json) {

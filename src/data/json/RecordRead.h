@@ -45,6 +45,9 @@ template <class T>
 inline constexpr auto kTable =
     MakeTable<T>(std::make_index_sequence<std::tuple_size_v<decltype(T::Fields())>>{});
 
+// The first failure reported by a record's AfterRead during the current read.
+std::string& ReadFailure();
+
 template <IsRecord T>
 void ReadObject(dom::object obj, T& out) {
     const auto& table = kTable<T>;
@@ -59,6 +62,14 @@ void ReadObject(dom::object obj, T& out) {
                 hint = idx + 1 == n ? 0 : idx + 1;
                 break;
             }
+        }
+    }
+    // A record may derive members from what was read (bool AfterRead(std::string& error)).
+    // A false answer fails the whole read with that error.
+    if constexpr (requires(std::string& err) { out.AfterRead(err); }) {
+        std::string error;
+        if (!out.AfterRead(error) && ReadFailure().empty()) {
+            ReadFailure() = error.empty() ? "a record could not be completed" : error;
         }
     }
 }
@@ -154,7 +165,13 @@ Result<T> FromJson(std::string_view json) {
         static_assert(IsRecord<T>, "FromJson reads records and lists of records");
         if (!doc->is_object()) return Result<T>::Fail("expected a JSON object");
     }
+    detail::ReadFailure().clear();
     detail::ReadValue(*doc, out);
+    if (!detail::ReadFailure().empty()) {
+        std::string failure = std::move(detail::ReadFailure());
+        detail::ReadFailure().clear();
+        return Result<T>::Fail(std::move(failure));
+    }
     return out;
 }
 

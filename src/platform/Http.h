@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zr {
+
+struct HttpRequest {
+    std::string method;  // "GET" or "POST"
+    std::string url;
+    std::vector<std::pair<std::string, std::string>> headers;  // in the order set
+    std::string body;                                           // UTF-8 bytes, POST only
+    bool operator==(const HttpRequest&) const = default;
+};
+
+// How a request ended. `ok` is true for a 2xx answer. Otherwise `error` is the
+// client's description of the failure: a network failure ("Cannot resolve
+// destination host", "Request timeout", ...) or "HTTP/1.1 <status> <reason>"
+// for an error status, whose body is still given.
+struct HttpResponse {
+    bool ok = false;
+    int status = 0;  // 0 when no answer came back
+    std::string body;
+    std::string error;
+};
+
+// Asynchronous HTTPS client. The callback runs later on the UI thread, exactly
+// once, never from inside Send.
+class IHttpClient {
+public:
+    virtual ~IHttpClient() = default;
+    virtual void Send(HttpRequest request, std::function<void(HttpResponse)> done) = 0;
+};
+
+}  // namespace zr

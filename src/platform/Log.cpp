@@ -1,0 +1,54 @@
+#include "platform/Log.h"
+
+#include <cstdio>
+
+namespace zr {
+
+namespace {
+
+class StderrSink : public ILogSink {
+public:
+    void Write(LogLevel level, const std::string& line) override {
+        static constexpr const char* kNames[] = {"debug", "info", "warning", "error"};
+        std::fprintf(stderr, "[%s] %s\n", kNames[static_cast<int>(level)], line.c_str());
+    }
+};
+
+struct LogState {
+    std::shared_ptr<ILogSink> sink = std::make_shared<StderrSink>();
+    std::vector<std::string> secrets;
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+}  // namespace
+
+void Log::SetSink(std::shared_ptr<ILogSink> sink) {
+    State().sink = sink ? std::move(sink) : std::make_shared<StderrSink>();
+}
+
+void Log::AddSecret(std::string secret) {
+    if (!secret.empty()) State().secrets.push_back(std::move(secret));
+}
+
+void Log::ClearSecrets() { State().secrets.clear(); }
+
+std::string Log::Redact(std::string_view text) {
+    std::string out(text);
+    for (const auto& secret : State().secrets) {
+        for (size_t pos = out.find(secret); pos != std::string::npos;
+             pos = out.find(secret, pos + 3)) {
+            out.replace(pos, secret.size(), "***");
+        }
+    }
+    return out;
+}
+
+void Log::Write(LogLevel level, std::string_view text) {
+    State().sink->Write(level, Redact(text));
+}
+
+}  // namespace zr
