@@ -88,3 +88,42 @@ TEST(RecordMechanism, AfterReadDerivesMembersAndCanFailTheRead) {
     EXPECT_EQ(bad.error(), "a is bad");
     EXPECT_TRUE(FromJson<Outer>(R"({"items":[]})").ok());  // the failure does not stick
 }
+
+namespace {
+struct Inner {
+    std::string v;
+    ZR_FIELDS(Inner, ZR_F(v))
+};
+// Reads a nested document from inside the outer read, as quiz answers may.
+struct NestedReader {
+    std::string json;
+    std::string after;  // a key that comes after the nested read
+    std::string innerValue;
+    bool AfterRead(std::string& error) {
+        auto inner = FromJson<Inner>(json);
+        if (!inner) {
+            error = inner.error();
+            return false;
+        }
+        innerValue = inner->v;
+        return true;
+    }
+    ZR_FIELDS(NestedReader, ZR_F(json), ZR_F(after))
+};
+struct NestedOuter {
+    std::vector<NestedReader> list;
+    std::string tail;
+    ZR_FIELDS(NestedOuter, ZR_F(list), ZR_F(tail))
+};
+}  // namespace
+
+TEST(RecordMechanism, ReadingInsideAnAfterReadDoesNotDisturbTheOuterDocument) {
+    auto r = FromJson<NestedOuter>(
+        R"({"list":[{"json":"{\"v\":\"one\"}","after":"a1"},{"json":"{\"v\":\"two\"}","after":"a2"}],"tail":"end"})");
+    ASSERT_TRUE(r.ok()) << r.error();
+    ASSERT_EQ(r->list.size(), 2u);
+    EXPECT_EQ(r->list[0].innerValue, "one");
+    EXPECT_EQ(r->list[1].innerValue, "two");
+    EXPECT_EQ(r->list[1].after, "a2");
+    EXPECT_EQ(r->tail, "end");
+}

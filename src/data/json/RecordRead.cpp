@@ -23,13 +23,33 @@ std::string& ReadFailure() {
 
 std::string MinifiedJson(dom::element e) { return simdjson::minify(e); }
 
-Result<dom::element> ParseDocument(std::string_view json) {
+namespace {
+thread_local int readDepth = 0;
+}  // namespace
+
+struct DocumentRead::Own {
+    dom::parser parser;
+    std::string buffer;
+};
+
+DocumentRead::DocumentRead() {
+    if (readDepth++ > 0) own_ = new Own;
+}
+
+DocumentRead::~DocumentRead() {
+    delete own_;
+    --readDepth;
+}
+
+Result<dom::element> DocumentRead::Parse(std::string_view json) {
     if (json.empty()) return Result<dom::element>::Fail("malformed JSON: empty text");
-    auto& b = Buffers();
-    b.buffer.resize(json.size() + simdjson::SIMDJSON_PADDING);
-    std::copy(json.begin(), json.end(), b.buffer.begin());
+    auto& shared = Buffers();
+    dom::parser& parser = own_ ? own_->parser : shared.parser;
+    std::string& buffer = own_ ? own_->buffer : shared.buffer;
+    buffer.resize(json.size() + simdjson::SIMDJSON_PADDING);
+    std::copy(json.begin(), json.end(), buffer.begin());
     dom::element root;
-    if (auto e = b.parser.parse(b.buffer.data(), json.size(), false).get(root)) {
+    if (auto e = parser.parse(buffer.data(), json.size(), false).get(root)) {
         return Result<dom::element>::Fail(std::string("malformed JSON: ") +
                                           simdjson::error_message(e));
     }

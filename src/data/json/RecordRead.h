@@ -146,9 +146,23 @@ void ReadValue(dom::element e, T& out) {
     }
 }
 
-// Parses into the thread's reusable parser (a content feed is several
-// megabytes and is read at every start). On failure returns the message.
-Result<dom::element> ParseDocument(std::string_view json);
+// A read in progress on this thread. Parses use the thread's reusable parser
+// (a content feed is several megabytes and is read at every start); a read
+// started while another is in progress (from an AfterRead) gets a parser of
+// its own, so it cannot overwrite the document being mapped.
+class DocumentRead {
+public:
+    DocumentRead();
+    ~DocumentRead();
+    DocumentRead(const DocumentRead&) = delete;
+    DocumentRead& operator=(const DocumentRead&) = delete;
+    // On failure returns the message.
+    Result<dom::element> Parse(std::string_view json);
+
+private:
+    struct Own;
+    Own* own_ = nullptr;  // only for a nested read
+};
 
 }  // namespace zr::detail
 
@@ -156,7 +170,8 @@ namespace zr {
 
 template <class T>
 Result<T> FromJson(std::string_view json) {
-    auto doc = detail::ParseDocument(json);
+    detail::DocumentRead read;
+    auto doc = read.Parse(json);
     if (!doc) return Result<T>::Fail(doc.error());
     T out{};
     if constexpr (IsVector<T>::value) {

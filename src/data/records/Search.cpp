@@ -1,0 +1,6 @@
+#include "data/records/Search.h"
+
+#include "data/json/RecordRead.h"
+
+ZR_INSTANTIATE_FROM_JSON(zr::SearchBar::Searches);
+ZR_INSTANTIATE_FROM_JSON(zr::SearchBar::Filters);
