@@ -5,6 +5,7 @@ ZR_DEBIAN_PACKAGES=(
   g++ cmake ninja-build pkg-config git python3
   libsimdjson-dev libsqlite3-dev libssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev
+  qt6-base-dev
 )
 
 zr_install_deps() {

@@ -27,13 +27,13 @@ TEST(RecordMechanism, LenientReading) {
     };
     const Case cases[] = {
         {R"({"sequence":3,"answer":"T","extra":{"deep":[1,2,{"x":null}]}})", 3, "T"},
-        {R"({"answer":"F"})", 0, "F"},                         // missing key
-        {R"({"sequence":"3","answer":5})", 0, ""},              // wrong types
-        {R"({"sequence":null,"answer":null})", 0, ""},          // null
-        {R"({"sequence":3.0,"answer":"T"})", 3, "T"},           // integral double
-        {R"({"sequence":2.5})", 0, ""},                         // fraction
-        {R"({"sequence":4294967296})", 0, ""},                  // out of 32-bit range
-        {R"({"answer":"T","answer":"F"})", 0, "F"},             // last duplicate wins
+        {R"({"answer":"F"})", 0, "F"},                  // missing key
+        {R"({"sequence":"3","answer":5})", 0, ""},      // wrong types
+        {R"({"sequence":null,"answer":null})", 0, ""},  // null
+        {R"({"sequence":3.0,"answer":"T"})", 3, "T"},   // integral double
+        {R"({"sequence":2.5})", 0, ""},                 // fraction
+        {R"({"sequence":4294967296})", 0, ""},          // out of 32-bit range
+        {R"({"answer":"T","answer":"F"})", 0, "F"},     // last duplicate wins
     };
     for (const auto& c : cases) {
         auto q = FromJson<ContentHandler::Question>(c.json);
@@ -45,9 +45,18 @@ TEST(RecordMechanism, LenientReading) {
 
 TEST(RecordMechanism, MalformedJsonIsAnErrorValue) {
     const char* bad[] = {
-        "",        "{",          R"({"answer":"T")", R"({"answer":})", "[1,2]", "nul",
-        R"({"answer":"T"} x)", R"({"unknown":tru})", R"({"unknown":[1,}]})", R"({"sequence":1x})",
-        "\"text\"", R"({"answer":"\x"})",
+        "",
+        "{",
+        R"({"answer":"T")",
+        R"({"answer":})",
+        "[1,2]",
+        "nul",
+        R"({"answer":"T"} x)",
+        R"({"unknown":tru})",
+        R"({"unknown":[1,}]})",
+        R"({"sequence":1x})",
+        "\"text\"",
+        R"({"answer":"\x"})",
     };
     for (const char* json : bad) {
         auto q = FromJson<ContentHandler::Question>(json);

@@ -1,0 +1,34 @@
+#include "core/SilentlyLogin.h"
+
+#include "core/GameManagerForGame.h"
+#include "data/APIHandler.h"
+#include "data/records/ContentHandler.h"
+#include "platform/Log.h"
+
+namespace zr {
+
+SilentlyLogin::SilentlyLogin(GameManagerForGame& session, IPreferences& prefs,
+                             INavigator& navigator, IContentDownloader& downloader)
+    : session_(session), prefs_(prefs), navigator_(navigator), downloader_(downloader) {}
+
+void SilentlyLogin::CheckContentExistance() {
+    const std::string key = APIHandler::ContentKey(session_.currentUserData);
+    if (auto stored = prefs_.GetString(key)) {
+        auto feed = FromJson<ContentHandler::Root>(*stored);
+        if (feed) {
+            session_.currentContentData = std::move(feed).value();
+            navigator_.ChangeScene(SceneName::SubjectChapterScreen, true);
+            return;
+        }
+        Log::Error("The cached content of " + key + " cannot be read (" + feed.error() +
+                   "); downloading it again");
+    }
+    downloader_.WholeContentDownloadForSyllabus();
+}
+
+void SilentlyLogin::SignOut(IPreferences& prefs, INavigator& navigator) {
+    prefs.DeleteKey(kCurrentUserDataKey);
+    navigator.ChangeScene(SceneName::RegistrationScreen, false);
+}
+
+}  // namespace zr

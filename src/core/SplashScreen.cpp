@@ -1,0 +1,83 @@
+#include "core/SplashScreen.h"
+
+#include "core/GameManagerForGame.h"
+#include "core/SegmentAnalytics.h"
+#include "data/records/MainUserData.h"
+#include "platform/Log.h"
+
+namespace zr {
+
+SplashScreen::SplashScreen(GameManagerForGame& session, IPreferences& prefs, IScheduler& scheduler,
+                           IAudio& audio, INavigator& navigator, SegmentAnalytics& analytics,
+                           SilentlyLogin& silentlyLogin, float appVersionNumber)
+    : session_(session),
+      prefs_(prefs),
+      scheduler_(scheduler),
+      audio_(audio),
+      navigator_(navigator),
+      analytics_(analytics),
+      silentlyLogin_(silentlyLogin),
+      appVersionNumber_(appVersionNumber) {}
+
+SplashScreen::~SplashScreen() {
+    scheduler_.Cancel(wait_);
+}
+
+void SplashScreen::Start() {
+    view_.logoColor = "#FFFFFFFF";
+    view_.logoColorSeconds = 1.5f;
+    view_.logoScale = 0.6f;
+    view_.logoScaleSeconds = 1.0f;
+    audio_.PlayEffect("AudioClips/Common/SplashScreen", 0.6f);
+    scheduler_.Cancel(wait_);
+    wait_ = scheduler_.After(kWaitSeconds, [this] {
+        wait_ = kNoTask;
+        analytics_.TrackScreen("kriv_Splash_screen_load", analytics_.Common());
+        SceneSwitchAccordingData();
+    });
+}
+
+void SplashScreen::SceneSwitchAccordingData() {
+    if (auto stored = prefs_.GetString(SilentlyLogin::kCurrentUserDataKey)) {
+        auto record = FromJson<MainUserData::Root>(*stored);
+        if (record) {
+            session_.currentUserData = std::move(record).value();
+            ClearDataNewVersionCode();
+            return;
+        }
+        // Treated as signed out; the text is kept aside, so nothing is lost.
+        Log::Error("The stored user record cannot be read (" + record.error() +
+                   "); it is kept under \"" + kUnreadableUserDataKey + "\"");
+        if (prefs_.SetString(kUnreadableUserDataKey, *stored)) {
+            prefs_.DeleteKey(SilentlyLogin::kCurrentUserDataKey);
+        }
+    }
+    prefs_.SetFloat(kAppVersionKey, appVersionNumber_);
+    navigator_.ChangeScene(SceneName::RegistrationScreen, false);
+}
+
+void SplashScreen::ClearDataNewVersionCode() {
+    const auto stored = prefs_.GetFloat(kAppVersionKey);
+    if (!stored || appVersionNumber_ > *stored) {
+        ClearPersistentDatapath(appVersionNumber_);
+        return;
+    }
+    const auto& u = session_.currentUserData;
+    JsonObject traits;
+    traits.Add("langPref", u.lang_pref)
+        .Add("board", u.board_name)
+        .Add("grade", u.grade_name)
+        .Add("email", u.user_email)
+        .Add("login_code", u.user_mobile)
+        .Add("user_id", u.id);
+    analytics_.IdentifyUser(u.id, traits);
+    silentlyLogin_.CheckContentExistance();
+}
+
+void SplashScreen::ClearPersistentDatapath(float version) {
+    SilentlyLogin::SignOut(prefs_, navigator_);
+    prefs_.DeleteAll();
+    prefs_.SetFloat(kAppVersionKey, version);
+}
+
+}  // namespace zr

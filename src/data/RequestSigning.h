@@ -1,0 +1,36 @@
+#pragma once
+
+// Requests to the API service carry a time-stamped HMAC parameter:
+// "verify=<t>-<escaped Base64 of HMAC-SHA256(path and query + t)>".
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/Scheduler.h"
+
+namespace zr {
+
+// URL escaping of a query value or signature: ASCII letters, digits and
+// ( ) * - . _ ~ stay, a space becomes "+", every other byte is "%" and two
+// lower-case hexadecimal digits.
+std::string EscapeURL(std::string_view text);
+
+// Standard Base64 (with + and /, padded with =) of the HMAC-SHA256 of
+// `message` under `key`.
+std::string HmacSha256Base64(std::string_view key, std::string_view message);
+
+// The parameter for `queryString` (the path and query, beginning with "/")
+// signed at `unixSeconds`: "&verify=..." when the query string already holds a
+// "?", otherwise "?verify=...".
+std::string getVerifyParam(std::string_view queryString, std::string_view secret,
+                           int64_t unixSeconds);
+std::string getVerifyParam(std::string_view queryString, std::string_view secret, IClock& clock);
+
+// `url` followed by its parameter; the signature covers `url` without the API
+// base URL, so the same request signed at the same second gives the same
+// parameter on every device.
+std::string getUrlWithToken(std::string_view url, std::string_view apiBaseUrl,
+                            std::string_view secret, IClock& clock);
+
+}  // namespace zr

@@ -1,0 +1,156 @@
+#include "platform/qt/QtHttpClient.h"
+
+#include <QFile>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSslSocket>
+#include <QUrl>
+
+#include "platform/Log.h"
+
+namespace zr {
+
+namespace {
+
+const char* StandardReason(int status) {
+    switch (status) {
+        case 400:
+            return "Bad Request";
+        case 401:
+            return "Unauthorized";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 405:
+            return "Method Not Allowed";
+        case 408:
+            return "Request Timeout";
+        case 409:
+            return "Conflict";
+        case 413:
+            return "Payload Too Large";
+        case 422:
+            return "Unprocessable Entity";
+        case 429:
+            return "Too Many Requests";
+        case 500:
+            return "Internal Server Error";
+        case 502:
+            return "Bad Gateway";
+        case 503:
+            return "Service Unavailable";
+        case 504:
+            return "Gateway Timeout";
+        default:
+            return "";
+    }
+}
+
+}  // namespace
+
+QtHttpClient::QtHttpClient(QtHttpClientSettings settings)
+    : settings_(std::move(settings)),
+      manager_(std::make_unique<QNetworkAccessManager>()),
+      ssl_(QSslConfiguration::defaultConfiguration()) {
+    ssl_.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    if (!settings_.caFile.empty()) {
+        const QString path = QString::fromStdString(settings_.caFile);
+        QList<QSslCertificate> certs = QSslCertificate::fromPath(path, QSsl::Pem);
+        if (certs.isEmpty()) certs = QSslCertificate::fromPath(path, QSsl::Der);
+        if (certs.isEmpty()) {
+            caLoaded_ = false;
+            Log::Error("The certificate authority file (tls_ca_file) could not be read: " +
+                       settings_.caFile);
+        } else {
+            // Adding to the configuration would stop the system's authorities
+            // from loading on demand, so both go in explicitly.
+            QList<QSslCertificate> trusted = QSslConfiguration::systemCaCertificates();
+            trusted += certs;
+            ssl_.setCaCertificates(trusted);
+        }
+    }
+}
+
+QtHttpClient::~QtHttpClient() {
+    // Pending replies end with the manager; their callbacks must not run into
+    // a client that is gone.
+    for (QNetworkReply* reply : manager_->findChildren<QNetworkReply*>()) {
+        reply->disconnect();
+        reply->abort();
+    }
+}
+
+std::string QtHttpClient::DescribeNetworkError(int qtNetworkError, const std::string& qtText) {
+    switch (static_cast<QNetworkReply::NetworkError>(qtNetworkError)) {
+        case QNetworkReply::HostNotFoundError:
+            return "Cannot resolve destination host";
+        case QNetworkReply::TimeoutError:
+        case QNetworkReply::OperationCanceledError:  // the transfer time limit aborts so
+            return "Request timeout";
+        case QNetworkReply::ConnectionRefusedError:
+            return "Cannot connect to destination host (connection refused)";
+        case QNetworkReply::RemoteHostClosedError:
+            return "Connection closed by the server";
+        case QNetworkReply::SslHandshakeFailedError:
+            return "Secure connection failed: " + qtText;
+        case QNetworkReply::NetworkSessionFailedError:
+        case QNetworkReply::TemporaryNetworkFailureError:
+        case QNetworkReply::UnknownNetworkError:
+            return "Unknown Error: network unavailable";
+        default:
+            return qtText.empty() ? "Unknown Error" : "Network error: " + qtText;
+    }
+}
+
+std::string QtHttpClient::DescribeStatus(int status, const std::string& reason) {
+    const std::string r = reason.empty() ? StandardReason(status) : reason;
+    return "HTTP/1.1 " + std::to_string(status) + (r.empty() ? "" : " " + r);
+}
+
+void QtHttpClient::Send(HttpRequest request, std::function<void(HttpResponse)> done) {
+    const QUrl url(QString::fromStdString(request.url));
+    QNetworkRequest req(url);
+    req.setSslConfiguration(ssl_);
+    req.setTransferTimeout(settings_.transferTimeoutMs);
+    for (const auto& [name, value] : request.headers) {
+        req.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
+    }
+
+    QNetworkReply* reply = nullptr;
+    const QByteArray body = QByteArray::fromStdString(request.body);
+    if (request.method == "GET") {
+        reply = manager_->get(req);
+    } else if (request.method == "POST") {
+        reply = manager_->post(req, body);
+    } else {
+        reply = manager_->sendCustomRequest(req, QByteArray::fromStdString(request.method), body);
+    }
+
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done = std::move(done)] {
+        reply->deleteLater();
+        HttpResponse response;
+        if (reply->isOpen()) response.body = reply->readAll().toStdString();
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const int code = status.isValid() ? status.toInt() : 0;
+        const bool success = code >= 200 && code < 300;
+        // A 2xx whose body broke off is a network failure, not an answer.
+        if (code > 0 && (!success || reply->error() == QNetworkReply::NoError)) {
+            response.status = code;
+            response.ok = success;
+            if (!response.ok) {
+                response.error = DescribeStatus(
+                    response.status, reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute)
+                                         .toString()
+                                         .toStdString());
+            }
+        } else {
+            response.error =
+                DescribeNetworkError(reply->error(), reply->errorString().toStdString());
+        }
+        done(std::move(response));
+    });
+}
+
+}  // namespace zr

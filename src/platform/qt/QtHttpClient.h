@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QNetworkAccessManager>
+#include <QSslConfiguration>
+
+#include <memory>
+#include <string>
+
+#include "platform/Http.h"
+
+namespace zr {
+
+struct QtHttpClientSettings {
+    // An extra certificate authority (PEM or DER) trusted beside the system's;
+    // empty for none.
+    std::string caFile;
+    // A request with no data moving for this long fails with "Request timeout",
+    // so a dead network cannot hang a screen.
+    int transferTimeoutMs = 30000;
+};
+
+// IHttpClient on QNetworkAccessManager and the Qt event loop. Certificates are
+// always verified; there is no way to switch that off.
+class QtHttpClient : public IHttpClient {
+  public:
+    explicit QtHttpClient(QtHttpClientSettings settings = {});
+    ~QtHttpClient() override;
+    QtHttpClient(const QtHttpClient&) = delete;
+    QtHttpClient& operator=(const QtHttpClient&) = delete;
+
+    // False when the configured certificate authority file could not be read
+    // (logged; the system's authorities are still used).
+    bool caLoaded() const { return caLoaded_; }
+
+    void Send(HttpRequest request, std::function<void(HttpResponse)> done) override;
+
+    // The text of a failed transfer, as the rest of the system expects it.
+    static std::string DescribeNetworkError(int qtNetworkError, const std::string& qtText);
+    static std::string DescribeStatus(int status, const std::string& reason);
+
+  private:
+    QtHttpClientSettings settings_;
+    std::unique_ptr<QNetworkAccessManager> manager_;
+    QSslConfiguration ssl_;
+    bool caLoaded_ = true;
+};
+
+}  // namespace zr
