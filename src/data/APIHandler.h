@@ -19,6 +19,7 @@
 #include "core/SingleInstance.h"
 #include "core/UiServices.h"
 #include "data/json/JsonObject.h"
+#include "play/ProgressUpload.h"
 #include "data/records/MainSavedData.h"
 #include "data/records/MainUserData.h"
 #include "data/records/QuizData.h"
@@ -79,7 +80,10 @@ struct ProfileChange {
     std::string message;
 };
 
-class APIHandler : public SingleInstance<APIHandler>, public IContentDownloader {
+class APIHandler : public SingleInstance<APIHandler>,
+                   public IContentDownloader,
+                   public IProgressUpload,
+                   public IQuizUpload {
   public:
     // Shown for an answer that arrived but cannot be read, where a failure's
     // message would be shown.
@@ -166,7 +170,7 @@ class APIHandler : public SingleInstance<APIHandler>, public IContentDownloader 
 
     // ---- progress upload and offline queue --------------------------------------
 
-    void SaveDataToServer(MainSavedData::Root root);
+    void SaveDataToServer(const MainSavedData::Root& root) override;
     void SaveDataToLocalServer(MainSavedData::Root root);
     void SavePendingDataToServer();
 
@@ -177,7 +181,7 @@ class APIHandler : public SingleInstance<APIHandler>, public IContentDownloader 
     // `loaded` runs once the quiz is in the session (the home screen opens it).
     void GetQuizData(const std::string& assessmentID, std::function<void()> loaded = {});
     // Queued on the device until the server has accepted it.
-    void WriteQuizDataToServer(QuizSaveData::Root dataToBeSaved);
+    void WriteQuizDataToServer(const QuizSaveData::Root& dataToBeSaved) override;
 
     // ---- user record ----------------------------------------------------------------
 

@@ -68,7 +68,7 @@ void APIHandler::SaveDataToLocalServer(MainSavedData::Root root) {
     services_.prefs.SetString(StatementKey(root), ToJson(root));
 }
 
-void APIHandler::SaveDataToServer(MainSavedData::Root root) {
+void APIHandler::SaveDataToServer(const MainSavedData::Root& root) {
     const std::string key = StatementKey(root);
     BeginSend(key);
     services_.internet.CheckInternetConnection(Guard([this, root, key](bool connected) {
@@ -204,7 +204,7 @@ void APIHandler::SendQuizStatement(const QuizSaveData::Root& statement, std::str
     });
 }
 
-void APIHandler::WriteQuizDataToServer(QuizSaveData::Root dataToBeSaved) {
+void APIHandler::WriteQuizDataToServer(const QuizSaveData::Root& dataToBeSaved) {
     const std::string mobile = dataToBeSaved.actor.mobile_number;
     std::string text = ToJson(dataToBeSaved);
     if (auto queue = ReadQuizQueue(mobile)) {

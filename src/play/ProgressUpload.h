@@ -2,7 +2,7 @@
 
 // Where finished rounds and quizzes are handed for sending to the
 // learning-record store. The API client implements both; it decides what
-// happens offline (statements are queued, quiz statements dropped).
+// happens offline (both kinds are kept on the device and sent later).
 
 #include "data/records/MainSavedData.h"
 #include "data/records/QuizData.h"
