@@ -1,0 +1,351 @@
+#include "platform/sqlite/SqlitePreferences.h"
+
+#include <sqlite3.h>
+
+#include <bit>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "platform/Log.h"
+
+namespace zr {
+
+namespace {
+
+// The stored kind of a value; a read of another kind answers absent. Floats
+// are kept as their bit pattern: SQLite's REAL would turn NaN into NULL and
+// may store -0.0 as the integer 0.
+enum Kind : int { kString = 1, kInt = 2, kFloat = 3 };
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS prefs ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " kind INTEGER NOT NULL,"
+    " value)";
+
+bool IsCorruption(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Runs one statement to its end; the first column of the first row goes to
+// *firstRow. Returns the SQLite result code.
+int Exec(sqlite3* db, const char* sql, std::string* firstRow = nullptr) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    bool first = true;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (first && firstRow) {
+            const auto* text = sqlite3_column_text(stmt, 0);
+            firstRow->assign(text ? reinterpret_cast<const char*>(text) : "");
+        }
+        first = false;
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Resets a statement when the call using it ends, and drops the bindings,
+// which point into the caller's buffers.
+struct StatementUse {
+    sqlite3_stmt* stmt;
+    ~StatementUse() {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+};
+
+void BindKey(sqlite3_stmt* stmt, std::string_view key) {
+    sqlite3_bind_text64(stmt, 1, key.empty() ? "" : key.data(), key.size(), SQLITE_STATIC,
+                        SQLITE_UTF8);
+}
+
+std::string AsideName(const std::string& path) {
+    const std::string base = path + ".corrupt-" + std::to_string(std::time(nullptr));
+    std::error_code ec;
+    std::string name = base;
+    for (int n = 1; std::filesystem::exists(name, ec); ++n) name = base + "." + std::to_string(n);
+    return name;
+}
+
+}  // namespace
+
+SqlitePreferences::SqlitePreferences(std::string path) : path_(std::move(path)) {
+    const Opened first = TryOpen();
+    if (first == Opened::Ok) return;
+    Close(first == Opened::Unusable);
+    if (first == Opened::Failed) {
+        Log::Error("preferences: cannot open " + path_ + "; every read and write will fail");
+        return;
+    }
+    if (!MoveAside()) return;
+    if (TryOpen() != Opened::Ok) {
+        Close(true);
+        Log::Error("preferences: cannot create a fresh store at " + path_ +
+                   "; every read and write will fail");
+    }
+}
+
+SqlitePreferences::~SqlitePreferences() {
+    Close();
+}
+
+SqlitePreferences::Opened SqlitePreferences::TryOpen() {
+    int rc =
+        sqlite3_open_v2(path_.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    auto fail = [&](const char* step, int code) {
+        Log::Warning(std::string("preferences: ") + step + " of " + path_ +
+                     " failed: " + sqlite3_errstr(code));
+        return IsCorruption(code) ? Opened::Unusable : Opened::Failed;
+    };
+    if (rc != SQLITE_OK) return fail("open", rc);
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 5000);
+
+    // Everything up to the verdict only reads, so that a file moved aside is
+    // kept exactly as it was found.
+    std::string check;
+    if ((rc = Exec(db_, "PRAGMA quick_check(1)", &check)) != SQLITE_OK) {
+        return fail("checking", rc);
+    }
+    if (check != "ok") {
+        Log::Warning("preferences: " + path_ + " fails its check: " + check);
+        return Opened::Unusable;
+    }
+    std::string found;
+    rc =
+        Exec(db_, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", &found);
+    if (rc != SQLITE_OK) return fail("reading the schema", rc);
+    const bool existing = !found.empty();
+    if (existing && !Prepare()) {
+        // A database of another shape is not ours to use, but not ours to
+        // break either: it is moved aside like a damaged one.
+        Log::Warning(std::string("preferences: ") + path_ +
+                     " is not a preferences store: " + sqlite3_errmsg(db_));
+        return Opened::Unusable;
+    }
+
+    std::string mode;
+    rc = Exec(db_, "PRAGMA journal_mode=WAL", &mode);
+    if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_READONLY) return fail("switching to WAL", rc);
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        // Still worth reading; every write will answer false.
+        Log::Warning("preferences: " + path_ + " is read-only");
+    } else if (mode != "wal") {
+        Log::Warning("preferences: journal mode is " + mode + ", not WAL");
+    }
+    // WAL with NORMAL survives a crash of the process but may lose the last
+    // commits on power loss; a set must be on disk when it returns.
+    if ((rc = Exec(db_, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail("setup", rc);
+    // A large value grows the WAL; give the space back after a checkpoint.
+    if ((rc = Exec(db_, "PRAGMA journal_size_limit=8388608")) != SQLITE_OK) {
+        return fail("setup", rc);
+    }
+    if (!existing) {
+        if ((rc = Exec(db_, kSchema)) != SQLITE_OK) return fail("creating the table", rc);
+        if (!Prepare()) {
+            Log::Error(std::string("preferences: ") + sqlite3_errmsg(db_));
+            return Opened::Failed;
+        }
+    }
+    return Opened::Ok;
+}
+
+bool SqlitePreferences::Prepare() {
+    struct Statement {
+        sqlite3_stmt** stmt;
+        const char* sql;
+    };
+    const Statement statements[] = {
+        {&get_, "SELECT value FROM prefs WHERE key = ?1 AND kind = ?2"},
+        // typeof() and rowid come from the record header, not the value.
+        {&getString_,
+         "SELECT kind, rowid, typeof(value) IN ('blob', 'text') FROM prefs WHERE key = ?1"},
+        {&set_,
+         "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
+         "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
+        {&has_, "SELECT 1 FROM prefs WHERE key = ?1"},
+        {&delete_, "DELETE FROM prefs WHERE key = ?1"},
+        {&deleteAll_, "DELETE FROM prefs"},
+    };
+    for (const auto& s : statements) {
+        if (sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr) !=
+            SQLITE_OK) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void SqlitePreferences::Close(bool keepLog) {
+    // Closing normally checkpoints the WAL into the file and deletes it (and
+    // deletes a WAL beside a file shorter than a page): not for a file that is
+    // about to be moved aside with its WAL.
+    if (db_ && keepLog) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    for (sqlite3_stmt** stmt : {&get_, &getString_, &set_, &has_, &delete_, &deleteAll_}) {
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+    }
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+bool SqlitePreferences::MoveAside() {
+    namespace fs = std::filesystem;
+    const std::string aside = AsideName(path_);
+    std::error_code ec;
+    fs::rename(path_, aside, ec);
+    if (ec) {
+        Log::Error("preferences: cannot move the unusable " + path_ + " aside: " + ec.message() +
+                   "; every read and write will fail");
+        return false;
+    }
+    // The journals belong to the damaged file: replaying them into the fresh
+    // store would corrupt it. They go with it (an empty one is only what the
+    // check created); the shared-memory index is derived data.
+    for (const char* suffix : {"-wal", "-journal"}) {
+        const std::string log = path_ + suffix;
+        if (!fs::exists(log, ec)) continue;
+        if (fs::file_size(log, ec) == 0) {
+            fs::remove(log, ec);
+        } else {
+            fs::rename(log, aside + suffix, ec);
+        }
+    }
+    fs::remove(path_ + "-shm", ec);
+    Log::Warning("preferences: " + path_ + " was not a usable database; moved aside to " + aside +
+                 " and started an empty store");
+    return true;
+}
+
+bool SqlitePreferences::Step(sqlite3_stmt* stmt, const char* what) {
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
+    Log::Error(std::string("preferences: ") + what + " failed: " + sqlite3_errmsg(db_));
+    return false;
+}
+
+sqlite3_stmt* SqlitePreferences::Find(std::string_view key, int kind) {
+    BindKey(get_, key);
+    sqlite3_bind_int(get_, 2, kind);
+    const int rc = sqlite3_step(get_);
+    if (rc == SQLITE_ROW) return get_;
+    if (rc != SQLITE_DONE) {
+        Log::Error(std::string("preferences: read failed: ") + sqlite3_errmsg(db_));
+    }
+    return nullptr;
+}
+
+std::optional<std::string> SqlitePreferences::GetString(std::string_view key) {
+    if (!db_) return std::nullopt;
+    // The row is found without loading the value; the value is then copied
+    // straight into the result through the blob interface. Selecting it
+    // would assemble a multi-megabyte value in a buffer of SQLite's first
+    // and cost several times as much.
+    StatementUse use{getString_};
+    BindKey(getString_, key);
+    const int rc = sqlite3_step(getString_);
+    if (rc != SQLITE_ROW) {
+        if (rc != SQLITE_DONE) {
+            Log::Error(std::string("preferences: read failed: ") + sqlite3_errmsg(db_));
+        }
+        return std::nullopt;
+    }
+    if (sqlite3_column_int(getString_, 0) != kString) return std::nullopt;
+    if (sqlite3_column_int(getString_, 2) == 0) return std::nullopt;
+    // Still inside the statement's read transaction: the row cannot change.
+    sqlite3_blob* blob = nullptr;
+    if (sqlite3_blob_open(db_, "main", "prefs", "value", sqlite3_column_int64(getString_, 1), 0,
+                          &blob) != SQLITE_OK) {
+        Log::Error(std::string("preferences: read failed: ") + sqlite3_errmsg(db_));
+        sqlite3_blob_close(blob);
+        return std::nullopt;
+    }
+    std::string value(static_cast<size_t>(sqlite3_blob_bytes(blob)), '\0');
+    const int read = sqlite3_blob_read(blob, value.data(), static_cast<int>(value.size()), 0);
+    sqlite3_blob_close(blob);
+    if (read != SQLITE_OK) {
+        Log::Error(std::string("preferences: read failed: ") + sqlite3_errstr(read));
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<int32_t> SqlitePreferences::GetInt(std::string_view key) {
+    if (!db_) return std::nullopt;
+    StatementUse use{get_};
+    sqlite3_stmt* row = Find(key, kInt);
+    if (!row || sqlite3_column_type(row, 0) != SQLITE_INTEGER) return std::nullopt;
+    const sqlite3_int64 v = sqlite3_column_int64(row, 0);
+    if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
+    return static_cast<int32_t>(v);
+}
+
+std::optional<float> SqlitePreferences::GetFloat(std::string_view key) {
+    if (!db_) return std::nullopt;
+    StatementUse use{get_};
+    sqlite3_stmt* row = Find(key, kFloat);
+    if (!row || sqlite3_column_type(row, 0) != SQLITE_INTEGER) return std::nullopt;
+    const sqlite3_int64 v = sqlite3_column_int64(row, 0);
+    if (v < 0 || v > UINT32_MAX) return std::nullopt;
+    return std::bit_cast<float>(static_cast<uint32_t>(v));
+}
+
+bool SqlitePreferences::SetString(std::string_view key, std::string_view value) {
+    if (!db_) return false;
+    StatementUse use{set_};
+    BindKey(set_, key);
+    sqlite3_bind_int(set_, 2, kString);
+    // A non-null pointer keeps an empty value an empty blob rather than NULL.
+    sqlite3_bind_blob64(set_, 3, value.empty() ? "" : value.data(), value.size(), SQLITE_STATIC);
+    return Step(set_, "write");
+}
+
+bool SqlitePreferences::SetInt(std::string_view key, int32_t value) {
+    if (!db_) return false;
+    StatementUse use{set_};
+    BindKey(set_, key);
+    sqlite3_bind_int(set_, 2, kInt);
+    sqlite3_bind_int64(set_, 3, value);
+    return Step(set_, "write");
+}
+
+bool SqlitePreferences::SetFloat(std::string_view key, float value) {
+    if (!db_) return false;
+    StatementUse use{set_};
+    BindKey(set_, key);
+    sqlite3_bind_int(set_, 2, kFloat);
+    sqlite3_bind_int64(set_, 3, std::bit_cast<uint32_t>(value));
+    return Step(set_, "write");
+}
+
+bool SqlitePreferences::HasKey(std::string_view key) {
+    if (!db_) return false;
+    StatementUse use{has_};
+    BindKey(has_, key);
+    const int rc = sqlite3_step(has_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) {
+        Log::Error(std::string("preferences: read failed: ") + sqlite3_errmsg(db_));
+    }
+    return false;
+}
+
+bool SqlitePreferences::DeleteKey(std::string_view key) {
+    if (!db_) return false;
+    StatementUse use{delete_};
+    BindKey(delete_, key);
+    return Step(delete_, "delete");
+}
+
+bool SqlitePreferences::DeleteAll() {
+    if (!db_) return false;
+    StatementUse use{deleteAll_};
+    return Step(deleteAll_, "delete all");
+}
+
+}  // namespace zr
