@@ -21,6 +21,7 @@
 
 #include "Generators.h"
 #include "data/json/Record.h"
+#include "data/json/StoredRecord.h"
 #include "data/records/ContentHandler.h"
 #include "platform/sqlite/SqlitePreferences.h"
 
@@ -144,8 +145,7 @@ int main(int argc, char** argv) {
 
     Register("FeedLoadOurs", [&](benchmark::State& state) {
         for (auto _ : state) {
-            auto text = feedStore.GetString(kFeedKey);
-            auto root = zr::FromJson<zr::ContentHandler::Root>(*text);
+            auto root = *zr::ReadStoredRecord<zr::ContentHandler::Root>(feedStore, kFeedKey);
             if (!root) state.SkipWithError("feed load failed");
             benchmark::DoNotOptimize(root);
             // The loaded feed lives for the whole session: freeing it is not

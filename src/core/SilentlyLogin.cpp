@@ -2,6 +2,7 @@
 
 #include "core/GameManagerForGame.h"
 #include "data/APIHandler.h"
+#include "data/json/StoredRecord.h"
 #include "data/records/ContentHandler.h"
 #include "platform/Log.h"
 
@@ -13,8 +14,8 @@ SilentlyLogin::SilentlyLogin(GameManagerForGame& session, IPreferences& prefs,
 
 void SilentlyLogin::CheckContentExistance() {
     const std::string key = APIHandler::ContentKey(session_.currentUserData);
-    if (auto stored = prefs_.GetString(key)) {
-        auto feed = FromJson<ContentHandler::Root>(*stored);
+    if (auto stored = ReadStoredRecord<ContentHandler::Root>(prefs_, key)) {
+        auto& feed = *stored;
         if (feed) {
             session_.currentContentData = std::move(feed).value();
             navigator_.ChangeScene(SceneName::SubjectChapterScreen, true);

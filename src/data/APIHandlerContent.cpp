@@ -3,6 +3,8 @@
 #include "core/GameManagerForGame.h"
 #include "core/TextCleanup.h"
 #include "data/APIHandler.h"
+
+#include "data/json/StoredRecord.h"
 #include "data/records/ContentHandler.h"
 #include "platform/Log.h"
 
@@ -36,8 +38,8 @@ void APIHandler::WholeContentDownloadForSyllabus() {
 
 void APIHandler::WholeChapterDownloadForSyllabus(const std::string& chapterSlug) {
     const std::string key = ChapterKey(chapterSlug, session_.currentUserData.lang_pref);
-    if (auto stored = services_.prefs.GetString(key)) {
-        auto chapter = FromJson<ContentHandler::Chapter>(*stored);
+    if (auto stored = ReadStoredRecord<ContentHandler::Chapter>(services_.prefs, key)) {
+        auto& chapter = *stored;
         if (chapter) {
             session_.currentChapterData = std::move(chapter).value();
             services_.navigator.ChangeScene(SceneName::IslandScreen, true);

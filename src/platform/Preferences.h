@@ -16,6 +16,16 @@ public:
     virtual ~IPreferences() = default;
 
     virtual std::optional<std::string> GetString(std::string_view key) = 0;
+    // The same into `out`, reusing its allocation, with at least `spareCapacity`
+    // bytes allocated after the text, so that a reader needing padding past the
+    // end (the JSON parser) can use it in place. False when there is no text.
+    virtual bool GetStringInto(std::string_view key, std::string& out, size_t spareCapacity) {
+        auto value = GetString(key);
+        if (!value) return false;
+        out.reserve(value->size() + spareCapacity);
+        out.assign(*value);
+        return true;
+    }
     virtual std::optional<int32_t> GetInt(std::string_view key) = 0;
     virtual std::optional<float> GetFloat(std::string_view key) = 0;
 

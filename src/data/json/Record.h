@@ -128,9 +128,17 @@ std::string ToJson(const T& v) {
 template <class T>
 Result<T> FromJson(std::string_view json);
 
+// The same for a text whose allocation has at least kJsonPadding spare bytes
+// after its end (IPreferences::GetStringWithSpare): parsed in place, without
+// the copy FromJson makes. Other texts are copied as by FromJson.
+inline constexpr size_t kJsonPadding = 64;
+template <class T>
+Result<T> FromJsonPadded(const std::string& json);
+
 // Instantiates FromJson for T and for a list of T.
-#define ZR_INSTANTIATE_FROM_JSON(T)                                  \
-    template ::zr::Result<T> zr::FromJson<T>(std::string_view);      \
+#define ZR_INSTANTIATE_FROM_JSON(T)                                         \
+    template ::zr::Result<T> zr::FromJson<T>(std::string_view);             \
+    template ::zr::Result<T> zr::FromJsonPadded<T>(const std::string&);     \
     template ::zr::Result<std::vector<T>> zr::FromJson<std::vector<T>>(std::string_view)
 
 }  // namespace zr

@@ -56,4 +56,15 @@ Result<dom::element> DocumentRead::Parse(std::string_view json) {
     return root;
 }
 
+Result<dom::element> DocumentRead::ParseInPlace(std::string_view json) {
+    if (json.empty()) return Result<dom::element>::Fail("malformed JSON: empty text");
+    dom::parser& parser = own_ ? own_->parser : Buffers().parser;
+    dom::element root;
+    if (auto e = parser.parse(json.data(), json.size(), false).get(root)) {
+        return Result<dom::element>::Fail(std::string("malformed JSON: ") +
+                                          simdjson::error_message(e));
+    }
+    return root;
+}
+
 }  // namespace zr::detail

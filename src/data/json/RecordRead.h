@@ -25,40 +25,38 @@ template <class T>
 void ReadValue(dom::element e, T& out);
 
 template <class T>
-struct Entry {
-    std::string_view key;
-    void (*read)(dom::element, T&);
-};
-
-template <class T, size_t I>
-void ReadFieldAt(dom::element e, T& obj) {
-    constexpr auto field = std::get<I>(T::Fields());
-    ReadValue(e, obj.*(field.member));
-}
+inline constexpr size_t kFieldCount = std::tuple_size_v<decltype(T::Fields())>;
 
 template <class T, size_t... I>
-constexpr std::array<Entry<T>, sizeof...(I)> MakeTable(std::index_sequence<I...>) {
-    return {{Entry<T>{std::get<I>(T::Fields()).key, &ReadFieldAt<T, I>}...}};
+constexpr std::array<std::string_view, sizeof...(I)> MakeKeys(std::index_sequence<I...>) {
+    return {{std::get<I>(T::Fields()).key...}};
 }
 
 template <class T>
-inline constexpr auto kTable =
-    MakeTable<T>(std::make_index_sequence<std::tuple_size_v<decltype(T::Fields())>>{});
+inline constexpr auto kKeys = MakeKeys<T>(std::make_index_sequence<kFieldCount<T>>{});
+
+// Reads field `index` of the record; a fold rather than a table of function
+// pointers, so that each field's reader is inlined.
+template <class T, size_t... I>
+void ReadFieldByIndex(size_t index, dom::element e, T& obj, std::index_sequence<I...>) {
+    constexpr auto fields = T::Fields();
+    (void)((index == I ? (ReadValue(e, obj.*(std::get<I>(fields).member)), true) : false) || ...);
+}
 
 // The first failure reported by a record's AfterRead during the current read.
 std::string& ReadFailure();
 
 template <IsRecord T>
 void ReadObject(dom::object obj, T& out) {
-    const auto& table = kTable<T>;
-    constexpr size_t n = std::tuple_size_v<decltype(T::Fields())>;
+    const auto& keys = kKeys<T>;
+    constexpr size_t n = kFieldCount<T>;
     size_t hint = 0;  // keys usually arrive in declaration order
     for (const auto [key, value] : obj) {
         for (size_t k = 0; k < n; ++k) {
             size_t idx = hint + k;
             if (idx >= n) idx -= n;
-            if (table[idx].key == key) {
-                table[idx].read(value, out);
+            if (keys[idx] == key) {
+                ReadFieldByIndex(idx, value, out, std::make_index_sequence<n>{});
                 hint = idx + 1 == n ? 0 : idx + 1;
                 break;
             }
@@ -122,7 +120,8 @@ void ReadValue(dom::element e, T& out) {
         ReadValue(e, inner);
         out = std::move(inner);
     } else if constexpr (std::is_same_v<T, std::string>) {
-        if (e.is_string()) out.assign(e.get_string().value_unsafe());
+        std::string_view text;
+        if (e.get_string().get(text) == simdjson::SUCCESS) out.assign(text);
     } else if constexpr (std::is_same_v<T, bool>) {
         if (e.is_bool()) out = e.get_bool().value_unsafe();
     } else if constexpr (std::is_floating_point_v<T>) {
@@ -134,11 +133,7 @@ void ReadValue(dom::element e, T& out) {
         const dom::array a = e.get_array().value_unsafe();
         out.clear();
         out.reserve(a.size());
-        for (dom::element item : a) {
-            typename T::value_type element{};
-            ReadValue(item, element);
-            out.push_back(std::move(element));
-        }
+        for (dom::element item : a) ReadValue(item, out.emplace_back());
     } else if constexpr (IsRecord<T>) {
         if (e.is_object()) ReadObject(e.get_object().value_unsafe(), out);
     } else {
@@ -158,6 +153,8 @@ public:
     DocumentRead& operator=(const DocumentRead&) = delete;
     // On failure returns the message.
     Result<dom::element> Parse(std::string_view json);
+    // `json` is followed by at least kJsonPadding allocated bytes.
+    Result<dom::element> ParseInPlace(std::string_view json);
 
 private:
     struct Own;
@@ -168,10 +165,9 @@ private:
 
 namespace zr {
 
+namespace detail {
 template <class T>
-Result<T> FromJson(std::string_view json) {
-    detail::DocumentRead read;
-    auto doc = read.Parse(json);
+Result<T> MapDocument(Result<dom::element> doc) {
     if (!doc) return Result<T>::Fail(doc.error());
     T out{};
     if constexpr (IsVector<T>::value) {
@@ -180,14 +176,29 @@ Result<T> FromJson(std::string_view json) {
         static_assert(IsRecord<T>, "FromJson reads records and lists of records");
         if (!doc->is_object()) return Result<T>::Fail("expected a JSON object");
     }
-    detail::ReadFailure().clear();
-    detail::ReadValue(*doc, out);
-    if (!detail::ReadFailure().empty()) {
-        std::string failure = std::move(detail::ReadFailure());
-        detail::ReadFailure().clear();
+    ReadFailure().clear();
+    ReadValue(*doc, out);
+    if (!ReadFailure().empty()) {
+        std::string failure = std::move(ReadFailure());
+        ReadFailure().clear();
         return Result<T>::Fail(std::move(failure));
     }
     return out;
+}
+}  // namespace detail
+
+template <class T>
+Result<T> FromJson(std::string_view json) {
+    detail::DocumentRead read;
+    return detail::MapDocument<T>(read.Parse(json));
+}
+
+template <class T>
+Result<T> FromJsonPadded(const std::string& json) {
+    static_assert(kJsonPadding >= simdjson::SIMDJSON_PADDING);
+    detail::DocumentRead read;
+    if (json.capacity() - json.size() < kJsonPadding) return detail::MapDocument<T>(read.Parse(json));
+    return detail::MapDocument<T>(read.ParseInPlace(json));
 }
 
 }  // namespace zr

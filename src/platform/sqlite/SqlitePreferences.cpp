@@ -241,7 +241,14 @@ sqlite3_stmt* SqlitePreferences::Find(std::string_view key, int kind) {
 }
 
 std::optional<std::string> SqlitePreferences::GetString(std::string_view key) {
-    if (!db_) return std::nullopt;
+    std::string value;
+    if (!GetStringInto(key, value, 0)) return std::nullopt;
+    return value;
+}
+
+bool SqlitePreferences::GetStringInto(std::string_view key, std::string& value,
+                                      size_t spareCapacity) {
+    if (!db_) return false;
     // The row is found without loading the value; the value is then copied
     // straight into the result through the blob interface. Selecting it
     // would assemble a multi-megabyte value in a buffer of SQLite's first
@@ -253,26 +260,28 @@ std::optional<std::string> SqlitePreferences::GetString(std::string_view key) {
         if (rc != SQLITE_DONE) {
             Log::Error(std::string("preferences: read failed: ") + sqlite3_errmsg(db_));
         }
-        return std::nullopt;
+        return false;
     }
-    if (sqlite3_column_int(getString_, 0) != kString) return std::nullopt;
-    if (sqlite3_column_int(getString_, 2) == 0) return std::nullopt;
+    if (sqlite3_column_int(getString_, 0) != kString) return false;
+    if (sqlite3_column_int(getString_, 2) == 0) return false;
     // Still inside the statement's read transaction: the row cannot change.
     sqlite3_blob* blob = nullptr;
     if (sqlite3_blob_open(db_, "main", "prefs", "value", sqlite3_column_int64(getString_, 1), 0,
                           &blob) != SQLITE_OK) {
         Log::Error(std::string("preferences: read failed: ") + sqlite3_errmsg(db_));
         sqlite3_blob_close(blob);
-        return std::nullopt;
+        return false;
     }
-    std::string value(static_cast<size_t>(sqlite3_blob_bytes(blob)), '\0');
+    const auto bytes = static_cast<size_t>(sqlite3_blob_bytes(blob));
+    if (value.capacity() < bytes + spareCapacity) value.reserve(bytes + spareCapacity);
+    value.resize(bytes);
     const int read = sqlite3_blob_read(blob, value.data(), static_cast<int>(value.size()), 0);
     sqlite3_blob_close(blob);
     if (read != SQLITE_OK) {
         Log::Error(std::string("preferences: read failed: ") + sqlite3_errstr(read));
-        return std::nullopt;
+        return false;
     }
-    return value;
+    return true;
 }
 
 std::optional<int32_t> SqlitePreferences::GetInt(std::string_view key) {

@@ -30,6 +30,7 @@ class SqlitePreferences : public IPreferences {
     const std::string& Path() const { return path_; }
 
     std::optional<std::string> GetString(std::string_view key) override;
+    bool GetStringInto(std::string_view key, std::string& out, size_t spareCapacity) override;
     std::optional<int32_t> GetInt(std::string_view key) override;
     std::optional<float> GetFloat(std::string_view key) override;
 
