@@ -1,0 +1,35 @@
+// zozurud: the application. Reads its configuration (--config PATH or
+// ZOZURUD_CONFIG), opens the window on the start-up screen and runs until the
+// window closes. A bad configuration ends it with exit code 2 and a message
+// naming each wrong setting.
+
+#include <QApplication>
+
+#include <cstdio>
+
+#include "core/Config.h"
+#include "shell/AppShell.h"
+#include "shell/Screenshot.h"
+#include "shell/Startup.h"
+
+int main(int argc, char** argv) {
+    auto config = zr::Config::FromCommandLine(argc, argv);
+    if (!config) {
+        std::fprintf(stderr, "zozurud: %s\n", config.error().c_str());
+        return 2;
+    }
+
+    zr::qt::PrepareProcess();
+    QApplication app(argc, argv);  // widgets only for the tray of reminders
+    zr::qt::NameApplication(app);
+
+    zr::qt::ShellOptions options;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (QByteArray(argv[i]) == "--data-dir")
+            options.dataDir = QString::fromLocal8Bit(argv[i + 1]);
+    }
+    zr::qt::AppShell shell(std::move(config).value(), options);
+    if (!shell.Start()) return 1;
+    zr::qt::ScreenshotIfAsked(shell.window());
+    return app.exec();
+}

@@ -1,0 +1,472 @@
+// The application under a display server (Xvfb in CI), driven in-process
+// through the same operations its controls call. Screenshots go to the folder
+// given with --screenshots; look at them.
+//
+//   zr_ui_tests --config FILE --screenshots DIR [gtest options]
+//
+// With ZR_UI_BACKEND=1 the configuration is the reference backend's, and the
+// question page also shows a picture from its content-assets host.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+#include "core/DialogsConfirmation.h"
+#include "core/QuestionPages.h"
+#include "platform/DesktopNotifications.h"
+#include "platform/QtAudio.h"
+#include "platform/QtImageLoader.h"
+#include "platform/QtLinkOpener.h"
+#include "platform/QtWebView.h"
+#include "platform/StreamingAssets.h"
+#include "platform/qt/QtHttpClient.h"
+#include "platform/qt/QtScheduler.h"
+#include "shell/AppShell.h"
+#include "shell/Screenshot.h"
+#include "shell/Startup.h"
+
+namespace {
+
+zr::qt::AppShell* gShell = nullptr;
+QString gShots;
+bool gBackend = false;
+
+bool WaitUntil(const std::function<bool()>& done, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+void Pump(int ms) {
+    WaitUntil([] { return false; }, ms);
+}
+
+void Shot(const char* name) {
+    const QString path = gShots + '/' + QLatin1String(name) + QStringLiteral(".png");
+    EXPECT_TRUE(zr::qt::SaveScreenshot(gShell->window(), path)) << name;
+    std::printf("screenshot: %s\n", qPrintable(path));
+}
+
+QQuickItem* Item(const char* objectName) {
+    return gShell->window()->findChild<QQuickItem*>(QLatin1String(objectName));
+}
+
+void PressKey(int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(gShell->window(), &press);
+    QCoreApplication::sendEvent(gShell->window(), &release);
+}
+
+QVariant Eval(zr::qt::QtWebView* view, const QString& script) {
+    QVariant out;
+    bool done = false;
+    view->RunScriptForResult(script, [&](const QVariant& r) {
+        out = r;
+        done = true;
+    });
+    WaitUntil([&] { return done; }, 10000);
+    return out;
+}
+
+// Polls a page expression until it is truthy; its last value.
+QVariant EvalUntil(zr::qt::QtWebView* view, const QString& script, int ms = 10000) {
+    QVariant last;
+    WaitUntil(
+        [&] {
+            last = Eval(view, script);
+            return last.isValid() && !last.isNull() && last.toString() != "" &&
+                   last.toString() != "false";
+        },
+        ms);
+    return last;
+}
+
+// ---------------------------------------------------------------------------
+
+TEST(UiShell, SplashTweensTheLogoThenRoutesToSignIn) {
+    QQuickItem* logo = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (logo = Item("splashLogo")) != nullptr; }, 10000));
+    Pump(700);  // half-way through the tweens
+    const double opacity = logo->opacity();
+    const double scale = logo->scale();
+    EXPECT_GT(opacity, 0.05);
+    EXPECT_LT(opacity, 0.95);
+    EXPECT_GT(scale, 0.6);
+    EXPECT_LT(scale, 0.95);
+    Shot("01-splash-tween");
+
+    ASSERT_TRUE(WaitUntil([] { return gShell->navigation().view().currentScene == 1; }, 8000))
+        << "the start-up screen did not route on";
+    QQuickItem* title = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (title = Item("placeholderTitle")) != nullptr; }, 5000));
+    EXPECT_EQ(title->property("text").toString(), "Sign in");
+    Pump(300);
+    Shot("02-sign-in-placeholder");
+}
+
+TEST(UiShell, BannerSlidesInWithItsStyleAndCloses) {
+    QQuickItem* panel = Item("messagePanel");
+    QQuickItem* stage = Item("stage");
+    ASSERT_TRUE(panel && stage);
+
+    gShell->banner().APIResponseErrorHandler("Cannot resolve destination host");
+    Pump(800);
+    EXPECT_EQ(gShell->banner().view().text, "Please check your internet connection");
+    // Held 100 above the bottom edge.
+    EXPECT_NEAR(panel->y() + panel->height(), stage->height() - 100, 1.0);
+    Shot("03-banner-dark");
+    gShell->banner().ErrorAndSuccessMessageCloser();
+    Pump(700);
+    EXPECT_FALSE(Item("messageBanner")->isVisible());
+
+    gShell->banner().ShowErrorPopup("Name updated successfully", true, 2, false);
+    Pump(800);
+    Shot("04-banner-light");
+    WaitUntil([] { return !gShell->banner().view().backdropVisible; }, 4000);
+    EXPECT_FALSE(gShell->banner().view().backdropVisible);
+}
+
+TEST(UiShell, DownloadingScreenShowsBouncingDots) {
+    QQuickItem* screen = Item("downloadingScreen");
+    ASSERT_TRUE(screen);
+    gShell->navigation().ShowDownloadingScreen();
+    Pump(150);
+    Shot("05-downloading");
+    EXPECT_TRUE(screen->isVisible());
+    gShell->navigation().HideDownloadingScreen();
+    Pump(100);
+    EXPECT_FALSE(screen->isVisible());
+}
+
+TEST(UiShell, DialogSlidesUpAndTheBackKeyClosesHelpAndSupport) {
+    QQuickItem* panel = Item("surityPanel");
+    QQuickItem* stage = Item("stage");
+    ASSERT_TRUE(panel && stage);
+    auto& dialog = gShell->dialog();
+
+    dialog.OpenSurityPopup(4, "");
+    Pump(600);
+    EXPECT_NEAR(panel->y(), stage->height() - panel->height(), 1.0);
+    Shot("06-dialog-exit");
+    PressKey(Qt::Key_Escape);  // nothing tagged: the key does nothing
+    Pump(400);
+    EXPECT_EQ(dialog.state(), zr::ConfirmationDialog::State::Open);
+    // From the keyboard: the answers take the focus, Tab moves to "NO".
+    PressKey(Qt::Key_Tab);
+    PressKey(Qt::Key_Return);
+    ASSERT_TRUE(
+        WaitUntil([&] { return dialog.state() == zr::ConfirmationDialog::State::Hidden; }, 2000))
+        << "NO was not reached and pressed from the keyboard";
+
+    dialog.OpenSurityPopup(5, "");
+    Pump(600);
+    EXPECT_EQ(dialog.view().yesLabel, "Call us");
+    Shot("07-dialog-help");
+    PressKey(Qt::Key_Escape);  // the close cross is tagged as the back button
+    EXPECT_TRUE(
+        WaitUntil([&] { return dialog.state() == zr::ConfirmationDialog::State::Hidden; }, 2000));
+    Pump(200);
+    EXPECT_FALSE(Item("confirmationDialog")->isVisible());
+}
+
+class QuestionPage : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        QQmlComponent component(&gShell->engine(), QUrl("qrc:/qml/play/QuestionPanel.qml"));
+        QObject* made = component.create();
+        ASSERT_TRUE(made) << component.errorString().toStdString();
+        panel_ = qobject_cast<QQuickItem*>(made);
+        // Embedded in the screen on show, as the question screen will hold it.
+        QQuickItem* screen = Item("placeholderScreen");
+        ASSERT_TRUE(screen);
+        panel_->setParentItem(screen);
+        panel_->setWidth(screen->width());
+        panel_->setHeight(screen->height());
+        panel_->setY(180);
+        question_ =
+            qobject_cast<zr::qt::QtWebView*>(panel_->property("questionView").value<QObject*>());
+        solution_ =
+            qobject_cast<zr::qt::QtWebView*>(panel_->property("solutionView").value<QObject*>());
+        ASSERT_TRUE(question_ && solution_);
+        ASSERT_TRUE(WaitUntil([] { return question_->IsReady() && solution_->IsReady(); }, 10000));
+    }
+    static void TearDownTestSuite() {
+        delete panel_;
+        panel_ = nullptr;
+    }
+
+    // Shows the record on both pages and waits until the question page shows it.
+    static void Show(const std::string& record, bool isTreasure) {
+        auto& pages = gShell->questionPages();
+        pages.commonDataForQuestionSolution = record;
+        Eval(question_,
+             "document.getElementById('content') && "
+             "(document.getElementById('content').dataset.shows = '')");
+        pages.StartQuestionPage(isTreasure);
+        pages.StartSolutionPage();
+        ASSERT_TRUE(EvalUntil(question_,
+                              "document.getElementById('content') && "
+                              "document.getElementById('content').dataset.shows")
+                        .isValid());
+    }
+
+    static QString Shows(zr::qt::QtWebView* view) {
+        return EvalUntil(view, "document.getElementById('content').dataset.shows").toString();
+    }
+    static QString Text(zr::qt::QtWebView* view) {
+        return Eval(view, "document.getElementById('content').innerText").toString().trimmed();
+    }
+
+    static inline QQuickItem* panel_ = nullptr;
+    static inline zr::qt::QtWebView* question_ = nullptr;
+    static inline zr::qt::QtWebView* solution_ = nullptr;
+};
+
+// A small picture that needs no network: a clock at seven.
+const char* kClockPicture =
+    "data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 200 120'%3E"
+    "%3Ccircle cx='100' cy='60' r='52' fill='%23FFF' stroke='%23FFC94A' stroke-width='8'/%3E"
+    "%3Cpath d='M100 60 V18 M100 60 L85 86' stroke='%231E2A44' stroke-width='7' "
+    "stroke-linecap='round'/%3E%3C/svg%3E";
+
+TEST_F(QuestionPage, ShowsTheTextOfAnUnreviewedQuestionAndItsSolution) {
+    Show(R"({"questionId":"q1","is_reviewed":0,"question_image":"","question_sol_image":"",)"
+         R"("quetions":"A ruler shows 6 cm.\\nIs that 60 mm?",)"
+         R"("solution":"1 cm is 10 mm, so 6 cm is 60 mm. Caf\\u00e9 maths!"})",
+         false);
+    EXPECT_EQ(Shows(question_), "text");
+    EXPECT_EQ(Text(question_), "A ruler shows 6 cm. Is that 60 mm?");
+    EXPECT_EQ(Shows(solution_), "text");
+    EXPECT_EQ(Text(solution_), "1 cm is 10 mm, so 6 cm is 60 mm. Café maths!");
+    EXPECT_EQ(Eval(question_, "location.href").toString(),
+              zr::QuestionPages::QUESTION_CONTROLS_HTML);
+    Pump(200);
+    Shot("08-question-text");
+}
+
+TEST_F(QuestionPage, ShowsThePictureOfAReviewedQuestionAndTextWhenThereIsNone) {
+    std::string picture = kClockPicture;
+    if (gBackend) {
+        // The content host's certificate is signed by the backend's own authority.
+        picture = gShell->config().content_assets_base_url + "pictures/p5-samay-clock-7.svg";
+    }
+    Show(
+        R"({"questionId":"q2","is_reviewed":1,"question_image":")" + picture +
+            R"(","question_sol_image":"","quetions":"What time is it?","solution":"Seven o'clock."})",
+        false);
+    EXPECT_EQ(Shows(question_), "picture");
+    EXPECT_EQ(Eval(question_, "document.querySelector('#content img').getAttribute('src')")
+                  .toString()
+                  .toStdString(),
+              picture);
+    EXPECT_TRUE(
+        EvalUntil(question_, "document.querySelector('#content img').naturalWidth > 0").toBool())
+        << "the picture did not load";
+    EXPECT_EQ(Shows(solution_), "text");  // no solution picture
+    Pump(200);
+    Shot("09-question-picture");
+
+    Show(R"({"questionId":"q3","is_reviewed":1,"question_image":"","quetions":"No picture yet."})",
+         false);
+    EXPECT_EQ(Shows(question_), "text");
+    EXPECT_EQ(Text(question_), "No picture yet.");
+}
+
+TEST_F(QuestionPage, TheTreasurePageShowsQuestionText) {
+    Show(
+        R"({"questionId":"t1","is_reviewed":0,"questionText":"52 × 100 = 5200.","solution":"Two zeros."})",
+        true);
+    EXPECT_EQ(Eval(question_, "location.href").toString(),
+              zr::QuestionPages::TREASURE_QUESTION_CONTROLS_HTML);
+    EXPECT_EQ(Text(question_), "52 × 100 = 5200.");
+    Shot("10-treasure-question");
+}
+
+TEST_F(QuestionPage, PagesCannotLeaveTheApplicationOrReadLocalFiles) {
+    const QString home = Eval(question_, "location.href").toString();
+    for (const char* away :
+         {"https://example.org/", "file:///etc/hostname", "http://127.0.0.1:9/"}) {
+        Eval(question_, QStringLiteral("location.href = '%1'; true").arg(away));
+        Pump(400);
+        EXPECT_EQ(Eval(question_, "location.href").toString(), home) << away;
+    }
+    Eval(question_,
+         "window.__probe = ''; fetch('file:///etc/hostname').then(() => window.__probe = 'read', "
+         "() => window.__probe = 'refused'); true");
+    EXPECT_EQ(EvalUntil(question_, "window.__probe").toString(), "refused");
+    EXPECT_EQ(Eval(question_, "window.open('https://example.org/') === null").toBool(), true);
+}
+
+TEST_F(QuestionPage, HtmlTextIsServedFromTheApplicationsOwnPages) {
+    question_->LoadHtml("<!DOCTYPE html><p id='x'>Hello from a text page</p>");
+    EXPECT_EQ(EvalUntil(question_,
+                        "document.getElementById('x') && document.getElementById('x').textContent")
+                  .toString(),
+              "Hello from a text page");
+    EXPECT_TRUE(
+        Eval(question_, "location.href").toString().startsWith("streaming-assets://inline/"));
+}
+
+TEST(UiPlatform, PackagedPagesAreServedFromTheirFolderOnly) {
+    using zr::qt::StreamingAssetsHandler;
+    struct Case {
+        const char* url;
+        const char* resource;  // empty: refused
+    };
+    const Case cases[] = {
+        {"streaming-assets://questions/question.html", ":/assets/questions/question.html"},
+        {"streaming-assets://studash_local/Index.html", ":/assets/stuDash_local/Index.html"},
+        {"streaming-assets://questions/a/../controls.js", ":/assets/questions/controls.js"},
+        {"streaming-assets://questions/../../qml/Main.qml", ""},  // a way out is refused
+        {"streaming-assets://questions/%2e%2e/%2e%2e/qml/Main.qml", ""},
+        {"streaming-assets:///question.html", ""},
+        {"streaming-assets://nowhere/question.html", ""},
+        {"https://example.org/question.html", ""},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(StreamingAssetsHandler::ResourcePath(QUrl(k.url)), QString(k.resource)) << k.url;
+    }
+}
+
+TEST(UiPlatform, OnlyPhoneMailAndWebLinksOpen) {
+    using zr::qt::QtLinkOpener;
+    EXPECT_TRUE(QtLinkOpener::IsOpenable("tel:+911234567890"));
+    EXPECT_TRUE(QtLinkOpener::IsOpenable("mailto:support@example.org"));
+    EXPECT_TRUE(QtLinkOpener::IsOpenable("https://store.example.org/details?id=org.zozurud.app"));
+    EXPECT_FALSE(QtLinkOpener::IsOpenable("file:///etc/passwd"));
+    EXPECT_FALSE(QtLinkOpener::IsOpenable("javascript:alert(1)"));
+    EXPECT_FALSE(QtLinkOpener::IsOpenable("tel:"));
+    EXPECT_FALSE(QtLinkOpener::IsOpenable(""));
+}
+
+TEST(UiPlatform, PicturesAreDownloadedThroughTheHttpClientAndDecoded) {
+    zr::QtHttpClient http(zr::QtHttpClientSettings{gShell->config().tls_ca_file});
+    zr::qt::PictureProvider provider;
+    zr::qt::QtImageLoader loader(http, provider);
+    struct Outcome {
+        bool done = false;
+        std::shared_ptr<const zr::Picture> picture;
+        std::string error;
+    };
+    auto load = [&](const std::string& url) {
+        Outcome out;
+        loader.Load(url, [&](std::shared_ptr<const zr::Picture> p, const std::string& e) {
+            out = {true, std::move(p), e};
+        });
+        WaitUntil([&] { return out.done; }, 15000);
+        return out;
+    };
+    const Outcome failed = load("https://127.0.0.1:9/nothing.png");
+    ASSERT_TRUE(failed.done);
+    EXPECT_EQ(failed.picture, nullptr);
+    EXPECT_FALSE(failed.error.empty());
+
+    if (gBackend) {
+        const Outcome ok =
+            load(gShell->config().content_assets_base_url + "pictures/p5-samay-clock-7.svg");
+        ASSERT_TRUE(ok.picture) << ok.error;
+        EXPECT_GT(ok.picture->width, 0);
+        const QString url = zr::qt::PictureProvider::UrlOf(*ok.picture);
+        ASSERT_TRUE(url.startsWith("image://zr/"));
+        QSize size;
+        EXPECT_FALSE(provider.requestImage(url.section('/', -1), &size, QSize()).isNull());
+    }
+    QString error;
+    EXPECT_TRUE(zr::qt::QtImageLoader::Decode("not a picture", error).isNull());
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(UiPlatform, RemindersFireOnlyWhileInTheBackgroundAndCancelOnReturn) {
+    zr::QtScheduler clock;
+    bool background = true;
+    zr::qt::DesktopNotifications notifications(clock, [&] { return background; });
+    notifications.SetUseTray(false);
+    std::vector<std::string> received;
+    notifications.OnReceived([&](const zr::LocalNotification& n) { received.push_back(n.body); });
+    auto at = [&](int ms) {
+        zr::LocalNotification n;
+        n.title = "ZOZUrud - Gamified Learning";
+        n.body = "in " + std::to_string(ms);
+        n.fireAtUnixMillis = clock.NowUnixMillis() + ms;
+        return n;
+    };
+    notifications.Schedule(at(50));
+    notifications.Schedule(at(100000));
+    EXPECT_TRUE(WaitUntil([&] { return !received.empty(); }, 3000));
+    EXPECT_EQ(received, std::vector<std::string>{"in 50"});
+    notifications.CancelAllScheduled();
+    EXPECT_EQ(notifications.ScheduledCount(), 0u);
+
+    background = false;  // back before it fell due: not shown
+    notifications.Schedule(at(50));
+    Pump(300);
+    EXPECT_EQ(received.size(), 1u);
+}
+
+TEST(UiPlatform, EverySoundIsPackagedAndPlaysForItsLength) {
+    for (const char* name : {"AudioClips/Common/SplashScreen", "AudioClips/Android/ButtonClick",
+                             "AudioClips/Android/BackButton", "AudioClips/Android/GradeSelection",
+                             "AudioClips/Common/Leaderboard", "AudioClips/Common/BackgroundMusic",
+                             "AudioClips/Android/CorrectAnswer", "AudioClips/Android/WrongAnswer",
+                             "AudioClips/Android/FiveSecondTimer"}) {
+        EXPECT_GT(zr::qt::QtAudio::ClipSeconds(zr::qt::QtAudio::ResourcePath(name)), 0.03) << name;
+    }
+    zr::qt::QtAudio audio;
+    audio.PlayEffect("AudioClips/Android/BackButton", 1);
+    EXPECT_TRUE(audio.IsPlaying("AudioClips/Android/BackButton"));
+    Pump(400);  // the clip is 0.2 s long
+    EXPECT_FALSE(audio.IsPlaying("AudioClips/Android/BackButton"));
+    audio.PlayEffect("AudioClips/Android/BackButton", 1);
+    audio.Stop("AudioClips/Android/BackButton");
+    EXPECT_FALSE(audio.IsPlaying("AudioClips/Android/BackButton"));
+}
+
+TEST(UiPlatform, TheFontsOfTheListAreInUse) {
+    EXPECT_EQ(gShell->fontFamily(), "Noto Sans");
+    EXPECT_EQ(gShell->devanagariFamily(), "Noto Sans Devanagari");
+    EXPECT_EQ(QGuiApplication::font().family(), "Noto Sans");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (QByteArray(argv[i]) == "--screenshots") gShots = QString::fromLocal8Bit(argv[i + 1]);
+    }
+    if (gShots.isEmpty()) gShots = QStringLiteral("ui-screenshots");
+    gBackend = qEnvironmentVariable("ZR_UI_BACKEND") == QLatin1String("1");
+
+    auto config = zr::Config::FromCommandLine(argc, argv);
+    if (!config) {
+        std::fprintf(stderr, "zr_ui_tests: %s\n", config.error().c_str());
+        return 2;
+    }
+    zr::qt::PrepareProcess();
+    QApplication app(argc, argv);
+    zr::qt::NameApplication(app);
+    QTemporaryDir data;
+    zr::qt::AppShell shell(std::move(config).value(), {data.path()});
+    if (!shell.Start()) return 1;
+    gShell = &shell;
+    const int rc = RUN_ALL_TESTS();
+    gShell = nullptr;
+    return rc;
+}
