@@ -1,0 +1,175 @@
+#include "Analytics.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+
+#include <vector>
+
+#include "Database.h"
+#include "Json.h"
+#include "Keys.h"
+
+namespace zr::devserver {
+
+namespace {
+
+struct Message {
+    std::string type, userId, anonymousId, event, name, messageId, body;
+};
+
+std::optional<std::string> DecodeBase64(std::string_view text) {
+    if (text.empty() || text.size() % 4 != 0 || text.size() > 1024) return std::nullopt;
+    std::string out(text.size() / 4 * 3, '\0');
+    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                  reinterpret_cast<const unsigned char*>(text.data()),
+                                  static_cast<int>(text.size()));
+    if (n < 0) return std::nullopt;
+    size_t length = static_cast<size_t>(n);
+    // EVP_DecodeBlock counts the padding as zero bytes.
+    if (text.ends_with("==")) {
+        length -= 2;
+    } else if (text.ends_with("=")) {
+        length -= 1;
+    }
+    out.resize(length);
+    return out;
+}
+
+// Checks one call of `type` (the batch item's own type when `type` is empty).
+std::optional<Message> CheckMessage(dom::element e, std::string type, std::string& error) {
+    dom::object object;
+    if (e.get_object().get(object) != simdjson::SUCCESS) {
+        error = "a call must be a JSON object";
+        return std::nullopt;
+    }
+    Members m(object, "call");
+    Message msg;
+    if (type.empty()) type = m.String("type", true).value_or("");
+    msg.type = type;
+    msg.userId = m.String("userId").value_or("");
+    msg.anonymousId = m.String("anonymousId").value_or("");
+    msg.event = m.String("event", type == "track").value_or("");
+    msg.name = m.String("name").value_or("");
+    msg.messageId = m.String("messageId").value_or("");
+    m.String("timestamp");
+    m.Object("properties");
+    m.Object("traits");
+    m.Object("context");
+    if (!m.ok()) {
+        error = m.error();
+        return std::nullopt;
+    }
+    if (type != "identify" && type != "track" && type != "screen") {
+        error = "call type \"" + type + "\" is not identify, track or screen";
+        return std::nullopt;
+    }
+    if (msg.userId.empty() && msg.anonymousId.empty()) {
+        error = "a call needs a userId or an anonymousId";
+        return std::nullopt;
+    }
+    if (type == "track" && msg.event.empty()) {
+        error = "a track call needs an event name";
+        return std::nullopt;
+    }
+    if (msg.messageId.empty()) msg.messageId = "server-" + RandomText(24);
+    msg.body = ToText(e);
+    return msg;
+}
+
+}  // namespace
+
+bool Analytics::Authorised(const httplib::Request& req) const {
+    const std::string header = req.get_header_value("Authorization");
+    constexpr std::string_view kScheme = "Basic ";
+    if (!header.starts_with(kScheme)) return false;
+    const auto decoded = DecodeBase64(std::string_view(header).substr(kScheme.size()));
+    if (!decoded) return false;
+    const size_t colon = decoded->find(':');
+    if (colon == std::string::npos || colon + 1 != decoded->size()) return false;  // empty password
+    const std::string& key = context_.secrets.analytics_write_key;
+    return colon == key.size() && CRYPTO_memcmp(decoded->data(), key.data(), key.size()) == 0;
+}
+
+void Analytics::Register(Router& router) {
+    for (const char* type : {"identify", "track", "screen", "batch"}) {
+        router.Add(
+            "POST", base_ + "/" + type,
+            [this, t = std::string(type)](const auto& req, auto& res) { Call(t, req, res); });
+    }
+    router.Add("GET", base_ + "/_received",
+               [this](const auto& req, auto& res) { Received(req, res); });
+}
+
+void Analytics::Call(const std::string& type, const httplib::Request& req, httplib::Response& res) {
+    if (!Authorised(req)) return SendError(res, 401, "the write key is missing or wrong");
+    JsonDocument doc;
+    std::string error;
+    if (!doc.Parse(req.body, error)) return SendError(res, 400, error);
+    std::vector<Message> messages;
+    if (type == "batch") {
+        dom::array list;
+        if (doc.Root()["batch"].get_array().get(list) != simdjson::SUCCESS) {
+            return SendError(res, 400, "a batch call needs a batch array");
+        }
+        size_t i = 0;
+        for (dom::element e : list) {
+            auto msg = CheckMessage(e, "", error);
+            if (!msg) return SendError(res, 400, "batch[" + std::to_string(i) + "]: " + error);
+            messages.push_back(std::move(*msg));
+            ++i;
+        }
+    } else {
+        auto msg = CheckMessage(doc.Root(), type, error);
+        if (!msg) return SendError(res, 400, error);
+        messages.push_back(std::move(*msg));
+    }
+    {
+        std::lock_guard lock(context_.db->Mutex());
+        Transaction tx(*context_.db);
+        Statement q(*context_.db,
+                    "INSERT OR IGNORE INTO analytics(message_id, type, user_id, anonymous_id, "
+                    "event, name, body, received_at) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+        const int64_t now = context_.now();
+        for (const auto& msg : messages) {
+            q.Reset();
+            q.Bind(1, msg.messageId).Bind(2, msg.type).Bind(3, msg.userId);
+            q.Bind(4, msg.anonymousId).Bind(5, msg.event).Bind(6, msg.name);
+            q.Bind(7, msg.body).Bind(8, now);
+            q.Run();
+        }
+        tx.Commit();
+    }
+    SendJson(res, 200, "{\"success\":true}");
+}
+
+void Analytics::Received(const httplib::Request& req, httplib::Response& res) {
+    if (!IsLoopback(req)) return SendError(res, 404, "no such path: " + req.path);
+    if (!Authorised(req)) return SendError(res, 401, "the write key is missing or wrong");
+    const auto query = Query::FromTarget(req.target);
+    if (!query) return SendError(res, 400, "the query is malformed");
+    const auto userId = query->Get("userId");
+    const auto type = query->Get("type");
+    const auto event = query->Get("event");
+    std::string body = "{\"received\":[";
+    std::lock_guard lock(context_.db->Mutex());
+    Statement q(*context_.db,
+                "SELECT type, user_id, anonymous_id, event, name, message_id, received_at, body "
+                "FROM analytics WHERE (?1 IS NULL OR user_id = ?1) AND (?2 IS NULL OR type = ?2) "
+                "AND (?3 IS NULL OR event = ?3) ORDER BY seq");
+    userId ? q.Bind(1, *userId) : q.BindNull(1);
+    type ? q.Bind(2, *type) : q.BindNull(2);
+    event ? q.Bind(3, *event) : q.BindNull(3);
+    bool first = true;
+    while (q.Step()) {
+        if (!first) body += ',';
+        first = false;
+        body += "{\"type\":" + Quote(q.Text(0)) + ",\"userId\":" + Quote(q.Text(1)) +
+                ",\"anonymousId\":" + Quote(q.Text(2)) + ",\"event\":" + Quote(q.Text(3)) +
+                ",\"name\":" + Quote(q.Text(4)) + ",\"messageId\":" + Quote(q.Text(5)) +
+                ",\"receivedAt\":" + std::to_string(q.Int(6)) + ",\"message\":" + q.Text(7) + "}";
+    }
+    body += "]}";
+    SendJson(res, 200, std::move(body));
+}
+
+}  // namespace zr::devserver

@@ -1,0 +1,30 @@
+#include "Context.h"
+
+#include <cstdio>
+
+#include "Signing.h"
+
+namespace zr::devserver {
+
+void Output::Line(std::string_view text) {
+    std::lock_guard lock(mutex_);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+bool CheckSignature(const Context& context, const httplib::Request& req, httplib::Response& res) {
+    const SignatureCheck check =
+        VerifySignedTarget(req.target, context.secrets.request_signing_secret, context.now());
+    if (!check.ok) SendError(res, 401, check.error);
+    return check.ok;
+}
+
+Handler Signed(const Context& context, Handler handler) {
+    return [&context, handler = std::move(handler)](const httplib::Request& req,
+                                                    httplib::Response& res) {
+        if (CheckSignature(context, req, res)) handler(req, res);
+    };
+}
+
+}  // namespace zr::devserver

@@ -1,0 +1,47 @@
+#pragma once
+
+// What every service of the server shares: its secrets and addresses, the
+// clock, the output stream and the stores.
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "Http.h"
+#include "Keys.h"
+
+namespace zr::devserver {
+
+class Database;
+class Syllabus;
+
+// Lines on standard output, one whole line at a time (the ready line and the
+// one-time codes are read by programs).
+class Output {
+  public:
+    void Line(std::string_view text);
+
+  private:
+    std::mutex mutex_;
+};
+
+struct Context {
+    Secrets secrets;
+    std::string apiBase;           // https://host:port, no trailing slash
+    std::string assetsBase;        // apiBase + "/assets/"
+    std::function<int64_t()> now;  // Unix seconds
+    Output* output = nullptr;
+    Database* db = nullptr;
+    const Syllabus* syllabus = nullptr;
+};
+
+// The handler behind a check of the request signature: 401 with a JSON
+// error when the verify parameter is missing, malformed, wrong or stale.
+Handler Signed(const Context& context, Handler handler);
+
+// The same check alone: false after answering 401.
+bool CheckSignature(const Context& context, const httplib::Request& req, httplib::Response& res);
+
+}  // namespace zr::devserver

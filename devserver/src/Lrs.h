@@ -1,0 +1,50 @@
+#pragma once
+
+// The learning-record store: insert-records takes one statement or an array
+// (island, treasure and quiz statements) and keeps each distinct statement
+// once; lrs answers a student's island and treasure statements.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Context.h"
+#include "Json.h"
+#include "Progress.h"
+
+namespace zr::devserver {
+
+// A statement that passed the checks, ready to store.
+struct CheckedStatement {
+    std::string digest;  // identity: the same statement sent again has the same digest
+    std::string actorId;
+    std::string verb;
+    std::string kind;  // learn_object_type
+    std::string board;
+    std::string grade;
+    std::string body;  // minified JSON as received
+};
+
+// Checks one statement; absent with `error` set when it is not acceptable.
+std::optional<CheckedStatement> CheckStatement(dom::element element, std::string& error);
+
+class StatementStore;
+class StatementWriter;
+
+class Lrs {
+  public:
+    Lrs(const Context& context, StatementStore& store, StatementWriter& writer)
+        : context_(context), store_(store), writer_(writer) {}
+    void Register(Router& router);
+
+  private:
+    void Insert(const httplib::Request& req, httplib::Response& res);
+    void History(const httplib::Request& req, httplib::Response& res);
+    void TestList(const httplib::Request& req, httplib::Response& res);
+
+    const Context& context_;
+    StatementStore& store_;
+    StatementWriter& writer_;
+};
+
+}  // namespace zr::devserver

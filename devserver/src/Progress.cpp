@@ -1,0 +1,248 @@
+#include "Progress.h"
+
+#include <cmath>
+#include <numeric>
+
+#include "School.h"
+#include "StatementStore.h"
+#include "Syllabus.h"
+
+namespace zr::devserver {
+
+namespace {
+
+int32_t RoundEven(float v) {
+    return static_cast<int32_t>(std::nearbyint(v));
+}
+
+int32_t ChapterCompletion(size_t topicRecords, int32_t islands, int32_t knowledgeWealth) {
+    const float steps = static_cast<float>(topicRecords) + (knowledgeWealth > 0 ? 1.0f : 0.0f);
+    return RoundEven(steps / static_cast<float>(islands + 1) * 100.0f);
+}
+
+int32_t KnowledgeWealth(int32_t kc, int32_t lc, int32_t islands, int32_t completion) {
+    if (kc == 0 && completion != 100) return 0;
+    const int32_t q = islands == 0 ? 0 : lc / islands;
+    return static_cast<int32_t>(std::trunc(kc * 0.8 + q * 0.2));
+}
+
+int32_t SubjectCompletion(const MainUserData::SubjectDetail& s) {
+    int32_t steps = 0;
+    for (const auto& c : s.chapter) {
+        steps += static_cast<int32_t>(c.topic.size()) + (c.knowledge_wealth > 0 ? 1 : 0);
+    }
+    if (s.noOfIsland == 0) return 0;
+    return RoundEven(static_cast<float>(steps) / static_cast<float>(s.noOfIsland) * 100.0f);
+}
+
+template <class T>
+T* BySlug(std::vector<T>& list, const std::string& slug) {
+    for (auto& x : list) {
+        if (x.slug == slug) return &x;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void ProgressReplay::Apply(const StoredStatement& stored) {
+    if (stored.verb != "COMPLETED") return;
+    if (stored.kind == "Quiz" || stored.kind == "Exam") {
+        auto s = FromJson<MainSavedData::Root>(stored.body);
+        if (!s) return;  // stored bodies were checked on arrival
+        stored.kind == "Quiz" ? Island(*s) : Treasure(*s);
+    } else if (stored.kind == "ASSESSEMENT_QUIZ") {
+        auto s = FromJson<QuizSaveData::Root>(stored.body);
+        if (s) Quiz(*s, stored);
+    }
+    Totals();
+}
+
+void ProgressReplay::Island(const MainSavedData::Root& s) {
+    const auto& lo = s.learn_object;
+    const ContentHandler::Chapter* content = syllabus_.Chapter(learner_.lang, lo.chapterSlug);
+    if (content == nullptr) {
+        for (const auto& [key, chapter] : syllabus_.Chapters()) {
+            if (key.second == lo.chapterSlug) {
+                content = &chapter;
+                break;
+            }
+        }
+    }
+
+    const size_t n = s.result.time_per_question.size();
+    const double seconds =
+        std::accumulate(s.result.time_per_question.begin(), s.result.time_per_question.end(), 0.0) /
+        1000.0;
+    const double average =
+        n == 0 ? 0.0 : static_cast<double>(static_cast<float>(seconds) / static_cast<float>(n));
+    const double played = s.result.duration / 1000.0;
+    const int32_t currency = s.result.score.learning_currency;
+
+    MainUserData::Topic topic;
+    topic.slug = lo.slug;
+    topic.topicId = lo.id;
+    topic.avg_time_per_question = average;
+    topic.time_spend = played;
+    topic.learning_currency = currency;
+    topic.attempt = 1;
+    topic.total_questions_attempt = static_cast<int32_t>(n);
+    int32_t islands = 1;
+    std::string chapterName;
+    std::string subjectName;
+    if (content != nullptr) {
+        islands = static_cast<int32_t>(content->topic.size());
+        chapterName = content->chapter_name;
+        subjectName = content->subject_name;
+        for (const auto& t : content->topic) {
+            if (t.slug == lo.slug) topic.topicName = t.topic_name;
+        }
+    }
+
+    MainUserData::SubjectDetail* subject = BySlug(summary_.subjectDetails, lo.subjectSlug);
+    if (subject == nullptr) {
+        // The subject's size: its topics plus its chapters, from the learner's syllabus.
+        int32_t subjectSteps = 0;
+        if (const auto* entry = syllabus_.Find(learner_.board, learner_.grade, learner_.lang)) {
+            for (const auto& sub : entry->subjects) {
+                if (sub.slug != lo.subjectSlug) continue;
+                for (const auto& slug : sub.chapters) {
+                    if (const auto* c = syllabus_.Chapter(entry->lang, slug)) {
+                        subjectSteps += static_cast<int32_t>(c->topic.size()) + 1;
+                    }
+                }
+            }
+        }
+        if (subjectSteps == 0) subjectSteps = islands + 1;
+        MainUserData::SubjectDetail fresh;
+        fresh.slug = lo.subjectSlug;
+        fresh.subjectId = lo.subjectID;
+        fresh.subjectName = subjectName;
+        fresh.noOfIsland = subjectSteps;
+        fresh.chapter_completion = RoundEven(100.0f / static_cast<float>(subjectSteps));
+        summary_.subjectDetails.push_back(std::move(fresh));
+        subject = &summary_.subjectDetails.back();
+        // The chapter below is new too; the subject's completion stays as just set.
+    }
+
+    MainUserData::Chapter* chapter = BySlug(subject->chapter, lo.chapterSlug);
+    const bool newSubject = subject->chapter.empty();
+    if (chapter == nullptr) {
+        MainUserData::Chapter fresh;
+        fresh.slug = lo.chapterSlug;
+        fresh.chapterId = lo.topicChapterID;
+        fresh.chapterName = chapterName;
+        fresh.noOfIsland = islands;
+        fresh.chapter_completion = RoundEven(100.0f / static_cast<float>(islands + 1));
+        fresh.time = played;
+        fresh.learning_currency = currency;
+        fresh.topic.push_back(topic);
+        subject->chapter.push_back(std::move(fresh));
+    } else {
+        if (MainUserData::Topic* known = BySlug(chapter->topic, lo.slug)) {
+            known->learning_currency = currency;  // the latest score replaces the earlier one
+            known->attempt += 1;
+            known->avg_time_per_question = average;
+            known->time_spend += played;
+            known->total_questions_attempt += static_cast<int32_t>(n);
+        } else {
+            chapter->topic.push_back(topic);
+        }
+        chapter->time += played;
+        chapter->learning_currency = 0;
+        for (const auto& t : chapter->topic) chapter->learning_currency += t.learning_currency;
+        chapter->knowledge_wealth =
+            KnowledgeWealth(chapter->knowledge_currency, chapter->learning_currency,
+                            chapter->noOfIsland, chapter->chapter_completion);
+        chapter->chapter_completion = ChapterCompletion(chapter->topic.size(), chapter->noOfIsland,
+                                                        chapter->knowledge_wealth);
+    }
+    if (!newSubject) {
+        subject->chapter_completion = SubjectCompletion(*subject);
+        subject->time += played;
+    } else {
+        subject->time = played;
+    }
+    subject->knowledge_currency = subject->learning_currency = subject->knowledge_wealth = 0;
+    for (const auto& c : subject->chapter) {
+        subject->knowledge_currency += c.knowledge_currency;
+        subject->learning_currency += c.learning_currency;
+        subject->knowledge_wealth += c.knowledge_wealth;
+    }
+    summary_.seconds += played;
+}
+
+void ProgressReplay::Treasure(const MainSavedData::Root& s) {
+    const auto& lo = s.learn_object;
+    const double played = s.result.duration / 1000.0;
+    summary_.seconds += played;
+    MainUserData::SubjectDetail* subject = BySlug(summary_.subjectDetails, lo.subjectSlug);
+    if (subject == nullptr) return;
+    if (MainUserData::Chapter* chapter = BySlug(subject->chapter, lo.chapterSlug)) {
+        chapter->knowledge_wealth = s.result.score.knowledge_wealth;
+        chapter->knowledge_currency = s.result.score.knowledge_currency;
+        chapter->chapter_completion = 100;
+        chapter->time += played;
+    }
+    subject->chapter_completion = SubjectCompletion(*subject);
+    subject->time += played;
+    subject->knowledge_currency = subject->learning_currency = subject->knowledge_wealth = 0;
+    for (const auto& c : subject->chapter) {
+        subject->knowledge_currency += c.knowledge_currency;
+        subject->learning_currency += c.learning_currency;
+        subject->knowledge_wealth += c.knowledge_wealth;
+    }
+}
+
+void ProgressReplay::Quiz(const QuizSaveData::Root& s, const StoredStatement& stored) {
+    const auto& lo = s.learn_object;
+    const size_t questions = lo.mappedChildObjectIds.size();
+    MainUserData::AssessmentDetail d;
+    d.assessementId = s.learn_object_id;
+    d.assessementType = "ASSESSEMENT_QUIZ";
+    d.type = "ASSESSEMENT_QUIZ";
+    d.subject = lo.subject;
+    d.subjectSlug = lo.subjectSlug;
+    d.title = lo.title;
+    const float accuracy = questions == 0 ? 0.0f
+                                          : static_cast<float>(s.result.correct_responses) *
+                                                100.0f / static_cast<float>(questions);
+    d.accuracy = RoundEven(accuracy);
+    d.completionRate = 100;
+    d.score = RoundEven(accuracy);
+    d.correctResponses = s.result.correct_responses;
+    d.incorrectResponses = static_cast<int32_t>(questions) - s.result.correct_responses;
+    d.timeSpent =
+        std::accumulate(s.result.time_per_question.begin(), s.result.time_per_question.end(), 0);
+    d.updatedAt = FormatUtc(stored.receivedAt, "%Y-%m-%dT%H:%M:%S");
+    d.thumbnailUrl = lo.thumbnail_url;
+    d.LRS_ID = std::to_string(stored.id);
+    summary_.assessmentDetails.push_back(std::move(d));
+}
+
+void ProgressReplay::Totals() {
+    summary_.knowledge_wealth = summary_.knowledge_currency = summary_.learning_currency = 0;
+    for (const auto& s : summary_.subjectDetails) {
+        summary_.knowledge_wealth += s.knowledge_wealth;
+        summary_.knowledge_currency += s.knowledge_currency;
+        summary_.learning_currency += s.learning_currency;
+    }
+}
+
+const Summary& ProgressCache::Get(const Learner& learner) {
+    auto it = cache_.find(learner.id);
+    if (it != cache_.end() && it->second.learner.board == learner.board &&
+        it->second.learner.grade == learner.grade && it->second.learner.lang == learner.lang) {
+        return it->second.summary;
+    }
+    ProgressReplay replay(syllabus_, learner);
+    for (const StatementRow& row : store_.RowsOf(learner.id)) {
+        replay.Apply({row.id, row.kind, row.verb, store_.Body(row.id), row.receivedAt});
+    }
+    auto& entry = cache_[learner.id];
+    entry.learner = learner;
+    entry.summary = replay.Result();
+    return entry.summary;
+}
+
+}  // namespace zr::devserver

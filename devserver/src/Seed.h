@@ -1,0 +1,27 @@
+#pragma once
+
+// The sample students of the school: a few with progress, so that the
+// leaderboard and the reports have something to show, and one ready-made
+// student who signs in with a login code. Their progress is made of real
+// statements over the sample syllabus, written once the syllabus has
+// chapters for their board, grade and language.
+
+#include <cstdint>
+#include <string_view>
+
+namespace zr::devserver {
+
+class Database;
+class Syllabus;
+class StatementStore;
+class ProgressCache;
+
+// The ready-made student's 14-character login code.
+inline constexpr std::string_view kReadyLoginCode = "GVS2024READY01";
+
+// Adds the students to a database without them and the statements of those
+// who have none yet. Safe to run at every start.
+void SeedSchool(Database& db, StatementStore& store, const Syllabus& syllabus,
+                ProgressCache& progress, int64_t now);
+
+}  // namespace zr::devserver

@@ -1,0 +1,174 @@
+#include "Server.h"
+
+#include <ctime>
+#include <iostream>
+#include <stdexcept>
+
+#include "Analytics.h"
+#include "Assessments.h"
+#include "Assets.h"
+#include "Feed.h"
+#include "Homework.h"
+#include "Leaderboard.h"
+#include "Lrs.h"
+#include "Otp.h"
+#include "Seed.h"
+#include "StatementStore.h"
+#include "StatementWriter.h"
+#include "Users.h"
+#include "core/Config.h"
+
+namespace zr::devserver {
+
+namespace {
+
+constexpr const char* kAnalyticsPath = "/analytics/v1";
+
+bool IsWildcard(const std::string& host) {
+    return host == "0.0.0.0" || host == "::";
+}
+
+// The host as written in a URL.
+std::string UrlHost(const std::string& host) {
+    if (IsWildcard(host)) return "127.0.0.1";
+    if (host.find(':') != std::string::npos) return "[" + host + "]";
+    return host;
+}
+
+int Bind(httplib::Server& server, const std::string& host, int port, const char* what) {
+    const int bound =
+        port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, port) ? port : -1);
+    if (bound <= 0) {
+        throw std::runtime_error(std::string("cannot listen for ") + what + " on " + host + ":" +
+                                 std::to_string(port) +
+                                 " (in use, or not an address of this machine)");
+    }
+    return bound;
+}
+
+}  // namespace
+
+DevServer::DevServer(ServerOptions options) : options_(std::move(options)) {}
+
+DevServer::~DevServer() {
+    Stop();
+}
+
+void DevServer::Configure(httplib::Server& server) {
+    server.set_payload_max_length(options_.maxBodyBytes);
+    server.set_tcp_nodelay(true);
+    server.set_keep_alive_max_count(1000);
+    // Also how long Ctrl-C may wait for an idle kept-alive connection to let go.
+    server.set_keep_alive_timeout(2);
+    server.set_read_timeout(10);
+    server.set_write_timeout(10);
+    const int threads = options_.threads;
+    server.new_task_queue = [threads] {
+        return new httplib::ThreadPool(static_cast<size_t>(threads));
+    };
+    if (options_.log) {
+        server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+            // The path only: the query carries signatures and personal values.
+            std::cerr << req.method << " " << req.path << " " << res.status << "\n";
+        });
+    }
+}
+
+void DevServer::Start() {
+    DataDir dir(options_.dataDir);
+    context_.secrets = dir.LoadOrCreateSecrets();
+    context_.now = [] { return static_cast<int64_t>(std::time(nullptr)); };
+    context_.output = &output_;
+
+    std::vector<std::string> names = {"127.0.0.1", "localhost"};
+    if (!IsWildcard(options_.host) && options_.host != names[0] && options_.host != names[1]) {
+        names.push_back(options_.host);
+    }
+    tls_ = PrepareTls(dir, names);
+    db_ = std::make_unique<Database>(dir.File("devserver.db"));
+    syllabus_ = std::make_unique<Syllabus>(Syllabus::Load(options_.syllabusDir, warnings_));
+    context_.db = db_.get();
+    context_.syllabus = syllabus_.get();
+
+    https_ = std::make_unique<httplib::SSLServer>(
+        [this](SSL_CTX& ctx) { return ConfigureServerContext(ctx, tls_); });
+    if (!https_->is_valid()) throw std::runtime_error("the TLS server could not be set up");
+    http_ = std::make_unique<httplib::Server>();
+    Configure(*https_);
+    Configure(*http_);
+    const int httpsPort = Bind(*https_, options_.host, options_.port, "HTTPS");
+    const int httpPort = Bind(*http_, options_.host, options_.httpPort, "plain HTTP");
+
+    const std::string host = UrlHost(options_.host);
+    context_.apiBase = "https://" + host + ":" + std::to_string(httpsPort);
+    context_.assetsBase = context_.apiBase + "/assets/";
+    const std::string plainBase = "http://" + host + ":" + std::to_string(httpPort);
+
+    store_ = std::make_unique<StatementStore>(*db_);
+    progress_ = std::make_unique<ProgressCache>(*syllabus_, *store_);
+    SeedSchool(*db_, *store_, *syllabus_, *progress_, context_.now());
+
+    users_ = std::make_unique<Users>(context_, *progress_);
+    writer_ = std::make_unique<StatementWriter>(*db_, *store_, *progress_, context_.now);
+    lrs_ = std::make_unique<Lrs>(context_, *store_, *writer_);
+    feed_ = std::make_unique<Feed>(context_);
+    homework_ = std::make_unique<Homework>(context_);
+    assessments_ = std::make_unique<Assessments>(context_, options_.quizFile, warnings_);
+    leaderboard_ = std::make_unique<Leaderboard>(context_, *progress_);
+    otp_ = std::make_unique<OtpService>(context_);
+    analytics_ = std::make_unique<Analytics>(context_, kAnalyticsPath);
+    assets_ = std::make_unique<Assets>(context_, options_.videoDir, warnings_);
+    users_->Register(apiRouter_);
+    lrs_->Register(apiRouter_);
+    feed_->Register(apiRouter_);
+    homework_->Register(apiRouter_);
+    assessments_->Register(apiRouter_);
+    leaderboard_->Register(apiRouter_);
+    otp_->Register(apiRouter_);
+    analytics_->Register(apiRouter_);
+    assets_->Register(apiRouter_);
+    apiRouter_.SetSignatureCheck(
+        [this](const auto& req, auto& res) { return CheckSignature(context_, req, res); });
+    Assets::RegisterProbe(probeRouter_);
+    Mount(*https_, apiRouter_);
+    Mount(*http_, probeRouter_);
+
+    Config config;
+    config.api_base_url = context_.apiBase;
+    config.leaderboard_url = context_.apiBase + "/leaderboardapp";
+    config.otp_url = context_.apiBase + "/send/otp-to-verify-mobile";
+    config.content_assets_base_url = context_.assetsBase;
+    config.request_signing_secret = context_.secrets.request_signing_secret;
+    config.otp_hash_key = context_.secrets.otp_hash_key;
+    config.analytics_url = context_.apiBase + kAnalyticsPath;
+    config.analytics_write_key = context_.secrets.analytics_write_key;
+    config.store_page_url = context_.apiBase + "/store/details?id=";
+    config.package_id = "org.zozurud.app";
+    config.support_phone = "+911800000000";
+    config.support_email = "support@zozurud.example";
+    config.connectivity_probe_url = plainBase + "/generate_204";
+    config.reachability_url = plainBase + "/";
+    config.tls_ca_file = "ca.pem";
+    config.app_version = "1.0.0";
+    Config checked = config;
+    checked.tls_ca_file = tls_.caFile;
+    if (const auto problems = Config::Problems(checked); !problems.empty()) {
+        throw std::runtime_error("the configuration written would not be valid: " +
+                                 problems.front());
+    }
+    dir.WriteAppConfig(config);
+
+    threads_.emplace_back([this] { https_->listen_after_bind(); });
+    threads_.emplace_back([this] { http_->listen_after_bind(); });
+}
+
+void DevServer::Stop() {
+    if (https_) https_->stop();
+    if (http_) http_->stop();
+    for (auto& t : threads_) {
+        if (t.joinable()) t.join();
+    }
+    threads_.clear();
+}
+
+}  // namespace zr::devserver

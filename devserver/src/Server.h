@@ -1,0 +1,90 @@
+#pragma once
+
+// The whole server: the HTTPS port with every service and the plain-HTTP
+// port with the connectivity probe, sharing one data folder.
+
+#include <httplib.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Context.h"
+#include "Database.h"
+#include "Progress.h"
+#include "Syllabus.h"
+#include "Tls.h"
+
+namespace zr::devserver {
+
+struct ServerOptions {
+    std::string dataDir = "devserver-data";
+    std::string host = "127.0.0.1";
+    int port = 8443;      // HTTPS; 0 picks a free port
+    int httpPort = 8080;  // plain HTTP; 0 picks a free port
+    std::string syllabusDir;
+    std::string videoDir;
+    std::string quizFile;
+    size_t maxBodyBytes = 2 * 1024 * 1024;
+    int threads = 64;  // a kept-alive connection holds a thread
+    bool log = false;  // one line per request on standard error
+};
+
+class Users;
+class Lrs;
+class Feed;
+class Homework;
+class Assessments;
+class Leaderboard;
+class OtpService;
+class Analytics;
+class Assets;
+class StatementStore;
+class StatementWriter;
+
+class DevServer {
+  public:
+    explicit DevServer(ServerOptions options);
+    ~DevServer();
+    DevServer(const DevServer&) = delete;
+    DevServer& operator=(const DevServer&) = delete;
+
+    // Prepares the data folder, binds both ports, writes the application's
+    // configuration and starts serving. Throws with a message on failure.
+    void Start();
+    void Stop();
+
+    const std::string& ApiBase() const { return context_.apiBase; }
+    const std::vector<std::string>& Warnings() const { return warnings_; }
+
+  private:
+    void Configure(httplib::Server& server);
+
+    ServerOptions options_;
+    Output output_;
+    Context context_;
+    std::vector<std::string> warnings_;
+    TlsMaterial tls_;
+    std::unique_ptr<Database> db_;
+    std::unique_ptr<Syllabus> syllabus_;
+    std::unique_ptr<StatementStore> store_;
+    std::unique_ptr<ProgressCache> progress_;
+    std::unique_ptr<StatementWriter> writer_;
+    std::unique_ptr<httplib::SSLServer> https_;
+    std::unique_ptr<httplib::Server> http_;
+    Router apiRouter_;
+    Router probeRouter_;
+    std::unique_ptr<Users> users_;
+    std::unique_ptr<Lrs> lrs_;
+    std::unique_ptr<Feed> feed_;
+    std::unique_ptr<Homework> homework_;
+    std::unique_ptr<Assessments> assessments_;
+    std::unique_ptr<Leaderboard> leaderboard_;
+    std::unique_ptr<OtpService> otp_;
+    std::unique_ptr<Analytics> analytics_;
+    std::unique_ptr<Assets> assets_;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace zr::devserver

@@ -1,0 +1,274 @@
+#include "Users.h"
+
+#include <algorithm>
+#include <array>
+
+#include "Database.h"
+#include "Json.h"
+#include "School.h"
+
+namespace zr::devserver {
+
+namespace {
+
+constexpr const char* kColumns =
+    "id, user_mobile, country_code, first_name, last_name, username, avatar, user_email, "
+    "lang_pref, board_name, grade_name, grade_id, school_id, user_token, seeded";
+
+constexpr std::array<std::string_view, 11> kAvatars = {
+    "I", "II", "III", "IV", "V", "VI", "VII", "VIII", "Doctor", "Scientist", "Engineer"};
+
+UserRow ReadRow(const Statement& q) {
+    UserRow u;
+    u.id = q.Int(0);
+    u.user_mobile = q.Text(1);
+    u.country_code = q.Text(2);
+    u.first_name = q.Text(3);
+    u.last_name = q.Text(4);
+    u.username = q.Text(5);
+    u.avatar = q.Text(6);
+    u.user_email = q.Text(7);
+    u.lang_pref = q.Text(8);
+    u.board_name = q.Text(9);
+    u.grade_name = q.Text(10);
+    u.grade_id = static_cast<int32_t>(q.Int(11));
+    u.school_id = static_cast<int32_t>(q.Int(12));
+    u.user_token = q.Text(13);
+    u.seeded = q.Int(14) != 0;
+    return u;
+}
+
+bool ValidIdentity(const std::string& s) {
+    if (s.empty() || s.size() > 32) return false;
+    for (const char c : s) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PlainText(const std::string& s, size_t maxBytes) {
+    if (s.size() > maxBytes) return false;
+    for (const char c : s) {
+        if (static_cast<unsigned char>(c) < 0x20) return false;
+    }
+    return true;
+}
+
+bool LooksLikeEmail(const std::string& s) {
+    const size_t at = s.find('@');
+    return s.size() <= 254 && at != std::string::npos && at > 0 && at + 1 < s.size() &&
+           s.find('@', at + 1) == std::string::npos && s.find(' ') == std::string::npos &&
+           PlainText(s, 254);
+}
+
+std::string Trimmed(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    while (!s.empty() && s.front() == ' ') s.erase(s.begin());
+    return s;
+}
+
+}  // namespace
+
+std::optional<UserRow> FindUserByMobile(Database& db, std::string_view mobile) {
+    Statement q(db, std::string("SELECT ") + kColumns + " FROM users WHERE user_mobile = ?1");
+    q.Bind(1, mobile);
+    if (!q.Step()) return std::nullopt;
+    return ReadRow(q);
+}
+
+std::optional<UserRow> FindUserById(Database& db, std::string_view id) {
+    int64_t value = 0;
+    for (const char c : id) {
+        if (c < '0' || c > '9' || value > 1'000'000'000'000) return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (id.empty()) return std::nullopt;
+    Statement q(db, std::string("SELECT ") + kColumns + " FROM users WHERE id = ?1");
+    q.Bind(1, value);
+    if (!q.Step()) return std::nullopt;
+    return ReadRow(q);
+}
+
+UserRow CreateUser(Database& db, std::string_view mobile, std::string_view countryCode, int64_t now,
+                   bool seeded) {
+    Statement q(db,
+                "INSERT INTO users(user_mobile, country_code, school_id, user_token, seeded, "
+                "created_at) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+    q.Bind(1, mobile).Bind(2, countryCode).Bind(3, int64_t{kSchoolId});
+    q.Bind(4, RandomText(32)).Bind(5, int64_t{seeded ? 1 : 0}).Bind(6, now);
+    q.Run();
+    return *FindUserById(db, std::to_string(db.LastInsertId()));
+}
+
+void SaveUser(Database& db, const UserRow& u) {
+    Statement q(db,
+                "UPDATE users SET country_code = ?2, first_name = ?3, last_name = ?4, "
+                "username = ?5, avatar = ?6, user_email = ?7, lang_pref = ?8, board_name = ?9, "
+                "grade_name = ?10, grade_id = ?11, school_id = ?12 WHERE id = ?1");
+    q.Bind(1, u.id).Bind(2, u.country_code).Bind(3, u.first_name).Bind(4, u.last_name);
+    q.Bind(5, u.username).Bind(6, u.avatar).Bind(7, u.user_email).Bind(8, u.lang_pref);
+    q.Bind(9, u.board_name).Bind(10, u.grade_name).Bind(11, int64_t{u.grade_id});
+    q.Bind(12, int64_t{u.school_id});
+    q.Run();
+}
+
+void Users::Register(Router& router) {
+    router.Add("POST", "/user",
+               Signed(context_, [this](const auto& req, auto& res) { Post(req, res); }));
+}
+
+MainUserData::Root Users::Record(const UserRow& u) {
+    MainUserData::Root r;
+    r.id = std::to_string(u.id);
+    r.user_token = u.user_token;
+    r.user_batch = "A";
+    r.editor_lang = "en";
+    r.user_type = "student";
+    r.username = u.username;
+    r.avatar = u.avatar;
+    r.first_name = u.first_name;
+    r.last_name = u.last_name;
+    r.user_email = u.user_email;
+    r.country_code = u.country_code;
+    r.user_mobile = u.user_mobile;
+    r.lang_pref = u.lang_pref;
+    r.school_id = u.school_id;
+    r.grade_name = u.grade_name;
+    r.grade_id = u.grade_id;
+    r.board_name = u.board_name;
+    r.school = GreenValleySchool(context_.assetsBase);
+    r.config.allowUsage = "true";
+    r.config.searchEnable = "true";
+    r.config.searchText = "Search chapters and islands";
+    r.config.cta = {"none", "", ""};
+    r.config.reverseLayout = "false";
+    r.config.islandBehaviour = "sequential";
+    r.config.tabSequence = {"home", "quiz", "profile"};
+    r.version_code = "1";
+    const Summary& s = progress_.Get(u.AsLearner());
+    r.knowledge_wealth = s.knowledge_wealth;
+    r.knowledge_currency = s.knowledge_currency;
+    r.learning_currency = s.learning_currency;
+    r.subjectDetails = s.subjectDetails;
+    r.totalAssessments = static_cast<int32_t>(s.assessmentDetails.size());
+    r.assessmentDetails = s.assessmentDetails;
+    r.can_change_grade = r.can_change_board = r.can_change_language = true;
+    return r;
+}
+
+void Users::Post(const httplib::Request& req, httplib::Response& res) {
+    if (req.get_header_value("Authorization") != "1") {
+        return SendError(res, 401, "the Authorization header must be 1");
+    }
+    JsonDocument doc;
+    std::string error;
+    dom::object body;
+    if (!doc.Parse(req.body, error)) return SendError(res, 400, error);
+    if (doc.Root().get_object().get(body) != simdjson::SUCCESS) {
+        return SendError(res, 400, "the body must be a JSON object");
+    }
+    Members m(body, "body");
+    const auto mobile = m.String("user_mobile", true);
+    const auto dialling = m.String("country_code");
+    const auto avatar = m.String("avatar");
+    const auto schoolId = m.Integer("school_id");
+    const auto board = m.String("board_name");
+    const auto lang = m.String("lang_pref");
+    const auto gradeElement = m.Any("grade_name");
+    const auto firstName = m.String("first_name");
+    const auto lastName = m.String("last_name");
+    const auto email = m.String("user_email");
+    std::optional<int64_t> gradeIndex;
+    std::optional<std::string> gradeName;
+    if (gradeElement) {
+        if (gradeElement->is_string()) {
+            gradeName = std::string(gradeElement->get_string().value_unsafe());
+        } else {
+            gradeIndex = m.Integer("grade_name");
+        }
+    }
+    if (!m.ok()) return SendError(res, 400, m.error());
+    if (!ValidIdentity(*mobile)) {
+        return SendError(res, 400, "user_mobile must be 1 to 32 letters or digits");
+    }
+    if (dialling && !PlainText(*dialling, 8))
+        return SendError(res, 400, "country_code is not valid");
+    if (schoolId && *schoolId != 0 && *schoolId != kSchoolId) {
+        return SendError(res, 400, "school_id " + std::to_string(*schoolId) + " is not known");
+    }
+    for (const auto* name : {&firstName, &lastName}) {
+        if (*name && !PlainText(**name, 100)) {
+            return SendError(res, 400, "a name must be plain text of at most 100 bytes");
+        }
+    }
+    if (email && !email->empty() && !LooksLikeEmail(*email)) {
+        return SendError(res, 400, "user_email is not an e-mail address");
+    }
+    if (avatar && !avatar->empty() &&
+        std::find(kAvatars.begin(), kAvatars.end(), *avatar) == kAvatars.end()) {
+        return SendError(res, 400, "avatar \"" + *avatar + "\" is not one of the avatars");
+    }
+
+    const auto school = GreenValleySchool(context_.assetsBase);
+    std::lock_guard lock(context_.db->Mutex());
+    Transaction tx(*context_.db);
+    auto found = FindUserByMobile(*context_.db, *mobile);
+    UserRow u =
+        found ? *found : CreateUser(*context_.db, *mobile, dialling.value_or(""), context_.now());
+
+    // Empty texts leave a field as it is: the application sends every member.
+    const auto given = [](const std::optional<std::string>& v) { return v && !v->empty(); };
+    if (given(dialling)) u.country_code = *dialling;
+    if (given(avatar)) u.avatar = *avatar;
+    if (given(firstName)) u.first_name = *firstName;
+    if (given(lastName)) u.last_name = *lastName;
+    if (given(email)) u.user_email = *email;
+    if (given(lang)) {
+        if (!OffersLanguage(school, *lang)) {
+            return SendError(res, 400, "language \"" + *lang + "\" is not offered by the school");
+        }
+        u.lang_pref = *lang;
+    }
+    const bool boardChanged = given(board) && *board != u.board_name;
+    if (given(board)) {
+        if (FindBoard(school, *board) == nullptr) {
+            return SendError(res, 400, "board \"" + *board + "\" is not offered by the school");
+        }
+        u.board_name = *board;
+    }
+    const MainUserData::ActivatedBoard* activated = FindBoard(school, u.board_name);
+    if (gradeIndex) {
+        // Registration sends the grade's place in the board's list, from 1.
+        if (activated == nullptr) {
+            return SendError(res, 400, "a grade given by number needs a board");
+        }
+        if (*gradeIndex < 1 ||
+            *gradeIndex > static_cast<int64_t>(activated->activatedGrades.size())) {
+            return SendError(res, 400,
+                             "grade number " + std::to_string(*gradeIndex) +
+                                 " is not in the list of " + activated->name);
+        }
+        u.grade_name = activated->activatedGrades[static_cast<size_t>(*gradeIndex - 1)];
+    } else if (given(gradeName)) {
+        if (activated != nullptr && !OffersGrade(*activated, *gradeName)) {
+            return SendError(
+                res, 400, "grade \"" + *gradeName + "\" is not offered under " + activated->name);
+        }
+        u.grade_name = *gradeName;
+    } else if (boardChanged && !u.grade_name.empty() && !OffersGrade(*activated, u.grade_name)) {
+        return SendError(res, 400,
+                         "grade \"" + u.grade_name + "\" is not offered under " + activated->name);
+    }
+    u.grade_id = GradeIdOf(u.grade_name);
+    if (given(firstName) || given(lastName)) {
+        u.username = Trimmed(u.first_name + " " + u.last_name);
+    }
+    SaveUser(*context_.db, u);
+    const std::string record = ToJson(Record(u));
+    tx.Commit();
+    SendJson(res, 200, record);
+}
+
+}  // namespace zr::devserver

@@ -1,0 +1,143 @@
+// zozurud-devserver: the reference backend on this machine.
+//
+//   zozurud-devserver [--data DIR] [--host H] [--port N] [--http-port N]
+//                     [--syllabus DIR] [--videos DIR] [--quizzes FILE]
+//                     [--threads N] [--log]
+//
+// Prints "ready <api_base_url>" once it serves, and "otp <mobile> <code>" for
+// every one-time code. Ctrl-C (or SIGTERM) stops it cleanly.
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Server.h"
+
+#ifndef ZR_DEVSERVER_SOURCE_DIR
+#define ZR_DEVSERVER_SOURCE_DIR "."
+#endif
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: zozurud-devserver [--data DIR] [--host H] [--port N] [--http-port N]\n"
+    "                         [--syllabus DIR] [--videos DIR] [--quizzes FILE]\n"
+    "                         [--threads N] [--log]\n"
+    "  --data DIR       data folder: keys, secrets, database, zozurud.json (default "
+    "devserver-data)\n"
+    "  --host H         address to listen on (default 127.0.0.1)\n"
+    "  --port N         HTTPS port, 0 for a free one (default 8443)\n"
+    "  --http-port N    plain-HTTP port of the connectivity probe, 0 for a free one\n"
+    "                   (default 8080, or 0 when --port is 0)\n"
+    "  --syllabus DIR   the sample syllabus (default: the source tree's devserver/syllabus)\n"
+    "  --videos DIR     the concept videos (default: devserver/assets/videos)\n"
+    "  --quizzes FILE   the quizzes (default: the syllabus's assessments/quizzes.json)\n"
+    "  --threads N      request threads per port (default 64)\n"
+    "  --log            one line per request on standard error\n";
+
+std::optional<int> Number(const std::string& text, int low, int high) {
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || value < low || value > high) return std::nullopt;
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    zr::devserver::ServerOptions options;
+    const std::string source = ZR_DEVSERVER_SOURCE_DIR;
+    options.syllabusDir = source + "/syllabus";
+    options.videoDir = source + "/assets/videos";
+    bool httpPortGiven = false;
+
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::optional<std::string> value;
+        if (const size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+        }
+        const auto take = [&]() -> std::string {
+            if (value) return *value;
+            if (i + 1 >= argc) {
+                std::cerr << arg << " needs a value\n" << kUsage;
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        const auto port = [&](const std::string& text) {
+            const auto n = Number(text, 0, 65535);
+            if (!n) {
+                std::cerr << arg << ": not a port number: " << text << "\n";
+                std::exit(2);
+            }
+            return *n;
+        };
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return 0;
+        } else if (arg == "--data") {
+            options.dataDir = take();
+        } else if (arg == "--host") {
+            options.host = take();
+        } else if (arg == "--port") {
+            options.port = port(take());
+        } else if (arg == "--http-port") {
+            options.httpPort = port(take());
+            httpPortGiven = true;
+        } else if (arg == "--syllabus") {
+            options.syllabusDir = take();
+        } else if (arg == "--videos") {
+            options.videoDir = take();
+        } else if (arg == "--quizzes") {
+            options.quizFile = take();
+        } else if (arg == "--threads") {
+            const auto n = Number(take(), 1, 1024);
+            if (!n) {
+                std::cerr << "--threads needs a number from 1 to 1024\n";
+                return 2;
+            }
+            options.threads = *n;
+        } else if (arg == "--log") {
+            options.log = true;
+        } else {
+            std::cerr << "unknown option " << arg << "\n" << kUsage;
+            return 2;
+        }
+    }
+    if (options.port == 0 && !httpPortGiven) options.httpPort = 0;
+    if (options.quizFile.empty())
+        options.quizFile = options.syllabusDir + "/assessments/quizzes.json";
+
+    // The signals are taken by sigwait below, in this thread only; the
+    // server's threads inherit the blocked set.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    zr::devserver::DevServer server(options);
+    try {
+        server.Start();
+    } catch (const std::exception& e) {
+        std::cerr << "zozurud-devserver: " << e.what() << "\n";
+        return 1;
+    }
+    for (const auto& w : server.Warnings()) std::cerr << "warning: " << w << "\n";
+    std::cerr << "configuration written to " << options.dataDir << "/zozurud.json\n";
+    std::cout << "ready " << server.ApiBase() << std::endl;
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    std::cerr << "stopping\n";
+    server.Stop();
+    return 0;
+}

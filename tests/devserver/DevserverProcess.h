@@ -1,0 +1,73 @@
+#pragma once
+
+// The reference backend as the tests meet it: a child process started on a
+// fresh data folder with free ports, its standard output collected line by
+// line, and HTTPS clients that trust the certificate authority it made.
+
+#include <httplib.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/Config.h"
+
+namespace zr::test {
+
+class DevserverProcess {
+  public:
+    // Starts the server on `dataDir` (a new temporary folder when empty) and
+    // waits for its ready line; fails the current test when it does not come.
+    explicit DevserverProcess(std::string dataDir = "");
+    ~DevserverProcess();
+    DevserverProcess(const DevserverProcess&) = delete;
+    DevserverProcess& operator=(const DevserverProcess&) = delete;
+
+    bool Ready() const { return ready_; }
+    // Sends the signal and returns the exit status (-1 when it did not end in 5 s).
+    int Stop(int signal);
+
+    const std::string& DataDir() const { return dataDir_; }
+    const Config& config() const { return config_; }
+    int HttpsPort() const { return httpsPort_; }
+    int HttpPort() const { return httpPort_; }
+
+    // A client of the HTTPS port that checks the server's certificate and
+    // sends request targets exactly as given.
+    std::unique_ptr<httplib::SSLClient> Client() const;
+    std::unique_ptr<httplib::Client> PlainClient() const;
+
+    // `pathAndQuery` followed by its verify parameter, made at second `t`
+    // (now when absent) with the application's own signing code.
+    std::string Signed(const std::string& pathAndQuery, std::optional<int64_t> t = {}) const;
+
+    // The first line of standard output beginning with `prefix` that was not
+    // taken before, waiting up to `timeoutMs`.
+    std::optional<std::string> TakeLine(const std::string& prefix, int timeoutMs = 3000);
+
+  private:
+    void ReadOutput(int fd);
+
+    std::string dataDir_;
+    bool ownsDir_ = false;
+    int pid_ = -1;
+    bool ready_ = false;
+    Config config_;
+    int httpsPort_ = 0;
+    int httpPort_ = 0;
+    std::thread reader_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::string> lines_;
+    std::vector<bool> taken_;
+};
+
+// The text of a JSON member, for quick checks of answers.
+std::string JsonMember(const std::string& json, const std::string& key);
+
+}  // namespace zr::test
