@@ -8,20 +8,16 @@
 #include "play/TreasureQuestionController.h"
 #include "reports/PerformanceScores.h"
 #include "reports/TreasureReport.h"
+#include "support/EngineFixtures.h"
 #include "support/InMemoryPreferences.h"
 #include "support/VirtualScheduler.h"
 
 using namespace zr;
+using zr::test::Golden;
+using zr::test::Minified;
+using zr::test::RecordingUpload;
 
-namespace {
-
-class RecordingUpload : public IProgressUpload {
-  public:
-    void SaveDataToServer(const MainSavedData::Root& root) override { sent.push_back(root); }
-    std::vector<MainSavedData::Root> sent;
-};
-
-}  // namespace
+namespace {}  // namespace
 
 // A whole chapter as the screens drive the engine: four islands, the treasure,
 // then both reports from what was stored, and a restart from the stored record.

@@ -7,41 +7,16 @@
 #include "data/APIHandler.h"
 #include "quiz/QuizOverview.h"
 #include "quiz/QuizSummary.h"
+#include "support/EngineFixtures.h"
 #include "support/InMemoryPreferences.h"
 #include "support/VirtualScheduler.h"
 
 using namespace zr;
+using zr::test::Golden;
+using zr::test::Minified;
+using zr::test::RecordingUpload;
 
 namespace {
-
-std::string Minified(const std::string& json) {
-    std::string out;
-    bool inString = false;
-    for (size_t i = 0; i < json.size(); ++i) {
-        const char c = json[i];
-        if (inString) {
-            out += c;
-            if (c == '\\' && i + 1 < json.size())
-                out += json[++i];
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-            out += c;
-        } else if (c != ' ' && c != '\n' && c != '\r' && c != '\t') {
-            out += c;
-        }
-    }
-    return out;
-}
-
-std::string Golden(const std::string& name) {
-    std::ifstream in(std::string(ZR_TEST_DATA_DIR) + "/engine/" + name);
-    if (!in) ADD_FAILURE() << "missing golden file " << name;
-    std::stringstream text;
-    text << in.rdbuf();
-    return Minified(text.str());
-}
 
 QuizData::Question Mcq(std::string id, std::string lout, std::string skill, bool right,
                        int positive = 1, int negative = 0, int seconds = 45) {
