@@ -19,6 +19,8 @@
 #include "platform/QtWebView.h"
 #include "platform/StreamingAssets.h"
 #include "platform/WebLockdown.h"
+#include "shell/HomeScene.h"
+#include "shell/SigninScene.h"
 
 namespace zr::qt {
 
@@ -82,11 +84,20 @@ AppShell::AppShell(Config config, ShellOptions options, QObject* parent)
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) { OnApplicationState(InBackground(state)); });
     MakeBridges();
+    signin_ = std::make_unique<SigninScene>(
+        session_,
+        SigninServices{prefs_, scheduler_, audio_, navigation_, navigation_, banner_, internet_,
+                       sounds_, analytics_, api_},
+        config_.otp_hash_key);
+    home_ = std::make_unique<HomeScene>(HomeSceneServices{session_, api_, analytics_, sounds_,
+                                                          navigation_, banner_, internet_,
+                                                          scheduler_, scheduler_, images_});
 }
 
 AppShell::~AppShell() {
     // The screens go first, then the managers, while the ports they use live.
     engine_.reset();
+    home_.reset();
     AndroidNotificationManager::ResetInstance();
     APIHandler::ResetInstance();
     SegmentAnalytics::ResetInstance();

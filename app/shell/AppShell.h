@@ -48,7 +48,9 @@ class SegmentAnalytics;
 namespace zr::qt {
 
 class ControllerBridge;
+class HomeScene;
 class QtWebView;
+class SigninScene;
 class StreamingAssetsHandler;
 class WebLockdown;
 
@@ -92,6 +94,7 @@ class AppShell : public QObject, private IAppLifecycle {
     QtAudio& audio() { return audio_; }
     SceneHost& sceneHost() { return sceneHost_; }
     GameManagerForGame& session() { return session_; }
+    SigninScene& signin() { return *signin_; }
 
     // The device back key (Escape, or Back where there is one).
     Q_INVOKABLE void backKey();
@@ -173,6 +176,8 @@ class AppShell : public QObject, private IAppLifecycle {
 
     std::unique_ptr<QQmlApplicationEngine> engine_;
     QPointer<QQuickWindow> window_;
+    std::unique_ptr<SigninScene> signin_;
+    std::unique_ptr<HomeScene> home_;
 };
 
 }  // namespace zr::qt

@@ -114,11 +114,10 @@ TEST(UiShell, SplashTweensTheLogoThenRoutesToSignIn) {
 
     ASSERT_TRUE(WaitUntil([] { return gShell->navigation().view().currentScene == 1; }, 8000))
         << "the start-up screen did not route on";
-    QQuickItem* title = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (title = Item("placeholderTitle")) != nullptr; }, 5000));
-    EXPECT_EQ(title->property("text").toString(), "Sign in");
+    ASSERT_TRUE(WaitUntil([&] { return Item("registrationScreen") != nullptr; }, 5000))
+        << "the sign-in screen did not open";
     Pump(300);
-    Shot("02-sign-in-placeholder");
+    Shot("02-sign-in");
 }
 
 TEST(UiShell, BannerSlidesInWithItsStyleAndCloses) {
@@ -194,7 +193,9 @@ class QuestionPage : public ::testing::Test {
         ASSERT_TRUE(made) << component.errorString().toStdString();
         panel_ = qobject_cast<QQuickItem*>(made);
         // Embedded in the screen on show, as the question screen will hold it.
-        QQuickItem* screen = Item("placeholderScreen");
+        QQuickItem* loader = Item("sceneLoader");
+        QQuickItem* screen =
+            loader ? qobject_cast<QQuickItem*>(loader->property("item").value<QObject*>()) : nullptr;
         ASSERT_TRUE(screen);
         panel_->setParentItem(screen);
         panel_->setWidth(screen->width());
