@@ -1,11 +1,10 @@
 #include "Signing.h"
 
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
 
-#include <array>
 #include <optional>
+
+#include "data/RequestSigning.h"
 
 namespace zr::devserver {
 
@@ -83,16 +82,7 @@ bool SameText(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::string SignatureOf(std::string_view key, std::string_view message) {
-    std::array<unsigned char, EVP_MAX_MD_SIZE> mac{};
-    unsigned int length = 0;
-    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
-         reinterpret_cast<const unsigned char*>(message.data()), message.size(), mac.data(),
-         &length);
-    std::string encoded(4 * ((length + 2) / 3), '\0');
-    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
-                                        mac.data(), static_cast<int>(length));
-    encoded.resize(static_cast<size_t>(written));
-    return encoded;
+    return HmacSha256Base64(key, message);
 }
 
 std::string EscapeSignature(std::string_view text) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct HttpResponse {
     std::string body;
     std::string error;
 };
+
+// The standard reason phrase of an HTTP status ("Not Found"), or empty text.
+std::string_view HttpReasonPhrase(int status);
 
 // Asynchronous HTTPS client. The callback runs later on the UI thread, exactly
 // once, never from inside Send.

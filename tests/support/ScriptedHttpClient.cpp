@@ -8,32 +8,6 @@ namespace zr::test {
 
 namespace {
 
-std::string_view Reason(int status) {
-    switch (status) {
-        case 400:
-            return "Bad Request";
-        case 401:
-            return "Unauthorized";
-        case 403:
-            return "Forbidden";
-        case 404:
-            return "Not Found";
-        case 408:
-            return "Request Timeout";
-        case 429:
-            return "Too Many Requests";
-        case 500:
-            return "Internal Server Error";
-        case 502:
-            return "Bad Gateway";
-        case 503:
-            return "Service Unavailable";
-        case 504:
-            return "Gateway Timeout";
-        default:
-            return "";
-    }
-}
 
 }  // namespace
 
@@ -52,7 +26,7 @@ HttpResponse ScriptedHttpClient::Status(int status, std::string body) {
     r.body = std::move(body);
     if (!r.ok) {
         r.error = "HTTP/1.1 " + std::to_string(status);
-        const std::string_view reason = Reason(status);
+        const std::string_view reason = HttpReasonPhrase(status);
         if (!reason.empty()) r.error += " " + std::string(reason);
     }
     return r;
