@@ -8,8 +8,9 @@ const std::array<Quote, kQuoteCount>& QuoteTable() {
          "Nelson Mandela"},
         {"The beautiful thing about learning is that no one can take it away from you.",
          "B. B. King"},
-        {"Live as if you were to die tomorrow. Learn as if you were to live forever.",
-         "Mahatma Gandhi"},
+        {"Learning is not attained by chance, it must be sought for with ardor and attended to "
+         "with diligence.",
+         "Abigail Adams"},
         {"Dream, dream, dream. Dreams transform into thoughts and thoughts result in action.",
          "A. P. J. Abdul Kalam"},
         {"The more that you read, the more things you will know. The more that you learn, the "
@@ -46,14 +47,15 @@ const std::array<Quote, kQuoteCount>& QuoteTable() {
          "for it today.",
          "Malcolm X"},
         {"Do not wait; the time will never be just right.", "Napoleon Hill"},
-        {"Strive for progress, not perfection.", "Unknown"},
+        {"Education is the key to unlock the golden door of freedom.", "George Washington Carver"},
         {"Knowledge is power.", "Francis Bacon"},
         {"Learning is a treasure that will follow its owner everywhere.", "Chinese proverb"},
         {"Excellence is a continuous process and not an accident.", "A. P. J. Abdul Kalam"},
-        {"Be the change that you wish to see in the world.", "Mahatma Gandhi"},
+        {"Strength does not come from physical capacity. It comes from an indomitable will.",
+         "Mahatma Gandhi"},
         {"What we learn with pleasure we never forget.", "Alfred Mercier"},
         {"Wisdom begins in wonder.", "Socrates"},
-        {"A little progress each day adds up to big results.", "Satya Nani"},
+        {"Well begun is half done.", "Aristotle"},
     }};
     return kQuotes;
 }
