@@ -21,6 +21,15 @@ bool JsonDocument::Parse(std::string_view text, std::string& error) {
     return true;
 }
 
+bool JsonDocument::ParseObject(std::string_view text, dom::object& object, std::string& error) {
+    if (!Parse(text, error)) return false;
+    if (root_.get_object().get(object) != simdjson::SUCCESS) {
+        error = "the body must be a JSON object";
+        return false;
+    }
+    return true;
+}
+
 Members::Members(dom::object object, std::string where)
     : object_(object), where_(std::move(where)) {}
 

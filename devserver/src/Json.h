@@ -26,6 +26,8 @@ class JsonDocument {
 
     // False with a message when the text is not JSON.
     bool Parse(std::string_view text, std::string& error);
+    // The same for a request body that must be one JSON object.
+    bool ParseObject(std::string_view text, dom::object& object, std::string& error);
     dom::element Root() const { return root_; }
 
   private:

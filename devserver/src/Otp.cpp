@@ -1,12 +1,8 @@
 #include "Otp.h"
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-
-#include <array>
-
 #include "Json.h"
 #include "Keys.h"
+#include "signin/OtpHash.h"
 
 namespace zr::devserver {
 
@@ -33,21 +29,7 @@ bool ValidDiallingCode(const std::string& s) {
 }  // namespace
 
 std::string OtpService::HashOf(std::string_view key, std::string_view code) {
-    std::string message;
-    message.reserve(code.size() + 2);
-    message.append(1, '\'').append(code).append(1, '\'');
-    std::array<unsigned char, EVP_MAX_MD_SIZE> mac{};
-    unsigned int length = 0;
-    HMAC(EVP_md5(), key.data(), static_cast<int>(key.size()),
-         reinterpret_cast<const unsigned char*>(message.data()), message.size(), mac.data(),
-         &length);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int i = 0; i < length; ++i) {
-        hex.push_back(kHex[mac[i] >> 4]);
-        hex.push_back(kHex[mac[i] & 0x0f]);
-    }
-    return hex;
+    return OtpHashOf(key, code);
 }
 
 void OtpService::Register(Router& router) {
@@ -75,10 +57,7 @@ void OtpService::Send(const httplib::Request& req, httplib::Response& res) {
     JsonDocument doc;
     std::string error;
     dom::object body;
-    if (!doc.Parse(req.body, error)) return SendError(res, 400, error);
-    if (doc.Root().get_object().get(body) != simdjson::SUCCESS) {
-        return SendError(res, 400, "the body must be a JSON object");
-    }
+    if (!doc.ParseObject(req.body, body, error)) return SendError(res, 400, error);
     Members m(body, "body");
     const auto mobile = m.String("user_mobile", true);
     const auto dialling = m.String("country_code", true);

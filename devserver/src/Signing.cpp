@@ -86,22 +86,7 @@ std::string SignatureOf(std::string_view key, std::string_view message) {
 }
 
 std::string EscapeSignature(std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (IsAlnum(ch) || ch == '(' || ch == ')' || ch == '*' || ch == '-' || ch == '.' ||
-            ch == '_' || ch == '~') {
-            out.push_back(ch);
-        } else if (ch == ' ') {
-            out.push_back('+');
-        } else {
-            out.push_back('%');
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 0x0f]);
-        }
-    }
-    return out;
+    return EscapeURL(text);
 }
 
 std::string UndoTransportEscaping(std::string_view target) {

@@ -165,10 +165,7 @@ void Users::Post(const httplib::Request& req, httplib::Response& res) {
     JsonDocument doc;
     std::string error;
     dom::object body;
-    if (!doc.Parse(req.body, error)) return SendError(res, 400, error);
-    if (doc.Root().get_object().get(body) != simdjson::SUCCESS) {
-        return SendError(res, 400, "the body must be a JSON object");
-    }
+    if (!doc.ParseObject(req.body, body, error)) return SendError(res, 400, error);
     Members m(body, "body");
     const auto mobile = m.String("user_mobile", true);
     const auto dialling = m.String("country_code");
