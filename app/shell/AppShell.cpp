@@ -89,9 +89,9 @@ AppShell::AppShell(Config config, ShellOptions options, QObject* parent)
         SigninServices{prefs_, scheduler_, audio_, navigation_, navigation_, banner_, internet_,
                        sounds_, analytics_, api_},
         config_.otp_hash_key);
-    home_ = std::make_unique<HomeScene>(HomeSceneServices{session_, api_, analytics_, sounds_,
-                                                          navigation_, banner_, internet_,
-                                                          scheduler_, scheduler_, images_});
+    home_ = std::make_unique<HomeScene>(HomeServices{session_, api_, analytics_, sounds_,
+                                                     navigation_, banner_, internet_, scheduler_,
+                                                     scheduler_, images_, chapterPictures_});
 }
 
 AppShell::~AppShell() {

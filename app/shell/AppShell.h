@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "core/ChapterPictureCache.h"
 #include "core/Config.h"
 #include "core/DialogsBanner.h"
 #include "core/DialogsConfirmation.h"
@@ -177,6 +178,8 @@ class AppShell : public QObject, private IAppLifecycle {
     std::unique_ptr<QQmlApplicationEngine> engine_;
     QPointer<QQuickWindow> window_;
     std::unique_ptr<SigninScene> signin_;
+    // Created empty at start and kept for the whole run.
+    ChapterPictureCache chapterPictures_;
     std::unique_ptr<HomeScene> home_;
 };
 

@@ -23,24 +23,10 @@ QString PictureUrl(const std::shared_ptr<const Picture>& picture) {
     return picture ? PictureProvider::UrlOf(*picture) : QString();
 }
 
-HomeServices WithPictures(const HomeSceneServices& services, ChapterPictureCache& pictures) {
-    return HomeServices{services.session,
-                        services.api,
-                        services.analytics,
-                        services.sounds,
-                        services.navigator,
-                        services.messages,
-                        services.internet,
-                        services.clock,
-                        services.scheduler,
-                        services.images,
-                        pictures};
-}
-
 }  // namespace
 
-HomeScene::HomeScene(HomeSceneServices services, QObject* parent)
-    : QObject(parent), services_(WithPictures(services, pictures_)) {
+HomeScene::HomeScene(HomeServices services, QObject* parent)
+    : QObject(parent), services_(services) {
     MakeScreen();
     MakeBridges();
     qmlRegisterSingletonInstance("Zozurud", 1, 0, "Home", this);

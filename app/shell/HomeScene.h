@@ -1,10 +1,9 @@
 #pragma once
 
-// The home screen for the shell: its controller, the chapter pictures it
-// keeps for the run, and its parts (the details form, the feature carousel,
-// the dashboard page's web view), each as a bridge QML reads. The controller
-// is made afresh every time the screen opens ("Open"), so no panel of an
-// earlier visit stays up; the bridges stay, so QML keeps its bindings.
+// The home screen for the shell: its controller and its parts (the details form, the feature
+// carousel, the dashboard page's web view), each as a bridge QML reads. The controller is made
+// afresh every time the screen opens ("Open"), so no panel of an earlier visit stays up; the
+// bridges stay, so QML keeps its bindings.
 
 #include <QObject>
 
@@ -17,20 +16,6 @@ namespace zr::qt {
 
 class ControllerBridge;
 
-// The screen's services, but for the chapter pictures, which are the scene's.
-struct HomeSceneServices {
-    GameManagerForGame& session;
-    APIHandler& api;
-    SegmentAnalytics& analytics;
-    SoundPrefs& sounds;
-    INavigator& navigator;
-    IMessages& messages;
-    IInternetCheck& internet;
-    IClock& clock;
-    IScheduler& scheduler;
-    IImageLoader& images;
-};
-
 class HomeScene : public QObject {
     Q_OBJECT
     Q_PROPERTY(QObject* screen READ screenBridge CONSTANT)
@@ -40,7 +25,7 @@ class HomeScene : public QObject {
   public:
     // Registers the QML singleton `Home` (module Zozurud); make it before the
     // QML is loaded.
-    explicit HomeScene(HomeSceneServices services, QObject* parent = nullptr);
+    explicit HomeScene(HomeServices services, QObject* parent = nullptr);
     ~HomeScene() override;
 
     // The controller of the screen on show (a new one after every "Open").
@@ -56,7 +41,6 @@ class HomeScene : public QObject {
     void MakeScreen();
     void MakeBridges();
 
-    ChapterPictureCache pictures_;
     HomeServices services_;
     TermsWebView dashboardView_;  // the QML view comes and goes with the panel
     std::unique_ptr<SubjectChapterScreen> screen_;

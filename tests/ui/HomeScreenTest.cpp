@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 
+#include "UiTestSupport.h"
 #include "bridge/ControllerBridge.h"
 #include "core/GameManagerForGame.h"
 #include "data/APIHandler.h"
@@ -27,6 +28,9 @@
 #include "shell/Screenshot.h"
 
 namespace {
+
+using zr::uitest::Pump;
+using zr::uitest::WaitUntil;
 
 using zr::ContentHandler::Chapter;
 using zr::ContentHandler::Subject;
@@ -49,21 +53,6 @@ zr::qt::AppShell& Shell() {
 
 zr::qt::HomeScene& Home() {
     return *Singleton<zr::qt::HomeScene>("Home");
-}
-
-bool WaitUntil(const std::function<bool()>& done, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
-void Pump(int ms) {
-    WaitUntil([] { return false; }, ms);
 }
 
 QString ShotsDir() {

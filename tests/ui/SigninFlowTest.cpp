@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "UiTestSupport.h"
 #include "bridge/ControllerBridge.h"
 #include "core/GameManagerForGame.h"
 #include "core/SilentlyLogin.h"
@@ -34,6 +35,9 @@
 #include "shell/SigninScene.h"
 
 namespace {
+
+using zr::uitest::Pump;
+using zr::uitest::WaitUntil;
 
 using zr::SceneName;
 
@@ -47,21 +51,6 @@ zr::qt::AppShell* TheShell() {
     return nullptr;
 }
 
-bool WaitFor(const std::function<bool()>& done, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
-void Settle(int ms) {
-    WaitFor([] { return false; }, ms);
-}
-
 class SigninFlow : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -72,7 +61,7 @@ class SigninFlow : public ::testing::Test {
         shell_->preferences().DeleteKey(zr::SilentlyLogin::kCurrentUserDataKey);
         const int before = shell_->signin().opened();
         shell_->navigation().ChangeScene(SceneName::RegistrationScreen, true);
-        ASSERT_TRUE(WaitFor(
+        ASSERT_TRUE(WaitUntil(
             [&] {
                 return shell_->signin().opened() != before && Item("registrationScreen") &&
                        Screen().view().introductionScreen.visible &&
@@ -80,7 +69,7 @@ class SigninFlow : public ::testing::Test {
             },
             10000))
             << "the sign-in screen did not open";
-        Settle(300);
+        Pump(300);
     }
 
     // The suite leaves the application as it found it: signed out, on sign-in.
@@ -91,8 +80,8 @@ class SigninFlow : public ::testing::Test {
         shell->session().currentUserData = {};
         const int before = shell->signin().opened();
         shell->navigation().ChangeScene(SceneName::RegistrationScreen, true);
-        WaitFor([&] { return shell->signin().opened() != before; }, 10000);
-        Settle(300);
+        WaitUntil([&] { return shell->signin().opened() != before; }, 10000);
+        Pump(300);
     }
 
     zr::RegistrationScreen& Screen() { return shell_->signin().screen(); }
@@ -122,16 +111,16 @@ class SigninFlow : public ::testing::Test {
         ASSERT_TRUE(item) << objectName;
         ASSERT_TRUE(item->isVisible() && item->isEnabled()) << objectName << " cannot be pressed";
         QMetaObject::invokeMethod(item, "activate");
-        Settle(50);
+        Pump(50);
     }
     // Runs an operation of the screen's bridge, as a control does.
     void Call(const char* op, const QVariantList& args = {}) {
         auto* bridge = qobject_cast<zr::qt::ControllerBridge*>(shell_->signin().screenBridge());
         bridge->call(QLatin1String(op), args);
-        Settle(30);
+        Pump(30);
     }
     void Shot(const char* name) {
-        Settle(150);
+        Pump(150);
         const QString path = Shots() + "/signin-" + QLatin1String(name) + ".png";
         EXPECT_TRUE(zr::qt::SaveScreenshot(shell_->window(), path)) << name;
         std::printf("screenshot: %s\n", qPrintable(path));
@@ -160,7 +149,7 @@ class SigninFlow : public ::testing::Test {
         const QRegularExpression line("^otp " + QRegularExpression::escape(login) + " (\\d+)$",
                                       QRegularExpression::MultilineOption);
         QString code;
-        WaitFor(
+        WaitUntil(
             [&] {
                 QFile file(BackendLog());
                 if (!file.open(QIODevice::ReadOnly)) return false;
@@ -188,21 +177,21 @@ class SigninFlow : public ::testing::Test {
         ASSERT_TRUE(View().OTPScreenRegistration.visible);
         Call("SetMobileNumber", {mobile});
         Call("SetTermsAccepted", {true});
-        ASSERT_TRUE(WaitFor([&] { return Enabled("getOtpButton"); }, 2000));
+        ASSERT_TRUE(WaitUntil([&] { return Enabled("getOtpButton"); }, 2000));
         Press("getOtpButton");
         ASSERT_TRUE(View().validateOTPScreenRegistration.visible);
-        ASSERT_TRUE(WaitFor([&] { return Screen().otpJSONObj().has_value(); }, 10000))
+        ASSERT_TRUE(WaitUntil([&] { return Screen().otpJSONObj().has_value(); }, 10000))
             << "no code was sent";
     }
 
     void EnterCode(const QString& code) {
         Call("SetOtpCode", {code});
-        ASSERT_TRUE(WaitFor([&] { return Enabled("continueButtonForOtpConfirmation"); }, 2000));
+        ASSERT_TRUE(WaitUntil([&] { return Enabled("continueButtonForOtpConfirmation"); }, 2000));
         Press("continueButtonForOtpConfirmation");
     }
 
     bool HomeRequested(int ms) {
-        return WaitFor(
+        return WaitUntil(
             [&] {
                 return shell_->navigation().view().currentScene ==
                        static_cast<int>(SceneName::SubjectChapterScreen);
@@ -219,8 +208,8 @@ TEST_F(SigninFlow, IntroductionDotsFollowThePageAndTheLoginRulesHold) {
     ASSERT_TRUE(carousel);
     for (int page : {1, 2}) {
         carousel->setProperty("currentIndex", page);
-        ASSERT_TRUE(WaitFor([&] { return View().introductionScreen.page == page; }, 2000));
-        Settle(400);
+        ASSERT_TRUE(WaitUntil([&] { return View().introductionScreen.page == page; }, 2000));
+        Pump(400);
         const auto& dots = View().introductionScreen.statusDots;
         ASSERT_EQ(dots.size(), 3u);
         for (int i = 0; i < 3; ++i) EXPECT_EQ(dots[size_t(i)].width, i == page ? 67 : 15);
@@ -249,8 +238,8 @@ TEST_F(SigninFlow, IntroductionDotsFollowThePageAndTheLoginRulesHold) {
 
     // The dialling-code sheet slides up; a row sets the label and the limits.
     Press("diallingCodeButton");
-    ASSERT_TRUE(WaitFor([&] { return Shown("countrySheet"); }, 1000));
-    Settle(400);
+    ASSERT_TRUE(WaitUntil([&] { return Shown("countrySheet"); }, 1000));
+    Pump(400);
     QQuickItem* panel = Item("countrySheetPanel");
     ASSERT_TRUE(panel);
     EXPECT_NEAR(panel->y() + panel->height(), Item("registrationScreen")->height(), 1.0);
@@ -263,7 +252,7 @@ TEST_F(SigninFlow, IntroductionDotsFollowThePageAndTheLoginRulesHold) {
     ASSERT_LT(pick, countries.size()) << "no country with a range of lengths";
     const auto& chosen = countries[pick];
     Call("ChooseCountry", {qlonglong(pick)});
-    ASSERT_TRUE(WaitFor([&] { return !Shown("countrySheet"); }, 1500));
+    ASSERT_TRUE(WaitUntil([&] { return !Shown("countrySheet"); }, 1500));
     EXPECT_EQ(View().OTPScreenRegistration.diallingCode, chosen.dialCode);
     const auto* first = Screen().countryCode().ByDialCode(chosen.dialCode);
     Call("SetMobileNumber", {QString(size_t(first->MinLength()) - 1, '5')});
@@ -274,15 +263,15 @@ TEST_F(SigninFlow, IntroductionDotsFollowThePageAndTheLoginRulesHold) {
     // The terms page, when there is a connection (the backend's probe answers).
     Press("termsLink");
     if (Backend()) {
-        ASSERT_TRUE(WaitFor([&] { return Shown("termsPage") && Item("termsWebView"); }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return Shown("termsPage") && Item("termsWebView"); }, 10000));
         EXPECT_FALSE(Shown("loginPage"));
-        Settle(1500);
+        Pump(1500);
         Shot("07-terms");
         Press("termsHeaderBack");
         EXPECT_TRUE(Shown("loginPage"));
         EXPECT_FALSE(Shown("termsPage"));
     } else {
-        ASSERT_TRUE(WaitFor([&] { return shell_->banner().view().text != ""; }, 15000));
+        ASSERT_TRUE(WaitUntil([&] { return shell_->banner().view().text != ""; }, 15000));
         EXPECT_EQ(shell_->banner().view().text, "Please check your internet connection");
         EXPECT_TRUE(Shown("loginPage"));
     }
@@ -304,13 +293,13 @@ TEST_F(SigninFlow, TheLoginControlsAreReachableByTabAndNamed) {
     Press("getStartedButton");
     Call("SetMobileNumber", {QString("9876543210")});
     Call("SetTermsAccepted", {true});
-    Settle(100);
+    Pump(100);
     QQuickWindow* window = shell_->window();
     std::vector<QString> names;
     for (int i = 0; i < 12; ++i) {
         QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
         QCoreApplication::sendEvent(window, &tab);
-        Settle(30);
+        Pump(30);
         QQuickItem* focused = window->activeFocusItem();
         ASSERT_TRUE(focused);
         // The field's inner editor has the focus; its field is named.
@@ -339,7 +328,7 @@ TEST_F(SigninFlow, TheLoginControlsAreReachableByTabAndNamed) {
     QKeyEvent spaceUp(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier);
     QCoreApplication::sendEvent(window, &space);
     QCoreApplication::sendEvent(window, &spaceUp);
-    EXPECT_TRUE(WaitFor([&] { return View().validateOTPScreenRegistration.visible; }, 2000));
+    EXPECT_TRUE(WaitUntil([&] { return View().validateOTPScreenRegistration.visible; }, 2000));
 }
 
 TEST_F(SigninFlow, TheGradeDialTurnsBySwipesKeysAndButtonsWithinItsGrades) {
@@ -389,7 +378,7 @@ TEST_F(SigninFlow, ANewStudentSignsInByMobileRegistersAndLeavesForHome) {
     if (!Backend()) GTEST_SKIP() << "needs the reference backend (ZR_UI_BACKEND=1)";
     const QString mobile = NewMobile();
     AskCodeByMobile(mobile);
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(WaitUntil(
         [&] {
             return Enabled("resendOtpButton") ||
                    View().validateOTPScreenRegistration.continueTextVisible;
@@ -397,12 +386,12 @@ TEST_F(SigninFlow, ANewStudentSignsInByMobileRegistersAndLeavesForHome) {
         5000));
     Shot("10-otp-sent");
     // The banner goes before the student has the code.
-    WaitFor([&] { return !shell_->banner().view().backdropVisible; }, 5000);
+    WaitUntil([&] { return !shell_->banner().view().backdropVisible; }, 5000);
     const QString code = CodeFor(mobile);
     ASSERT_FALSE(code.isEmpty()) << "no otp line for " << mobile.toStdString() << " in "
                                  << BackendLog().toStdString();
     EnterCode(code);
-    ASSERT_TRUE(WaitFor([&] { return Shown("detailsPage"); }, 10000)) << "no details form";
+    ASSERT_TRUE(WaitUntil([&] { return Shown("detailsPage"); }, 10000)) << "no details form";
     EXPECT_FALSE(Shown("otpPage"));
     Shot("11-details-empty");
 
@@ -418,18 +407,18 @@ TEST_F(SigninFlow, ANewStudentSignsInByMobileRegistersAndLeavesForHome) {
     Call("CheckuserName", {false});
     Shot("13-details-filled");
     Press("detailsNext");
-    ASSERT_TRUE(WaitFor([&] { return Shown("languagePage"); }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return Shown("languagePage"); }, 2000));
     Call("SetLanguageToggle", {QString("en"), true});
     Shot("14-language");
     Press("languagePageNext");
-    ASSERT_TRUE(WaitFor([&] { return Shown("boardPage"); }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return Shown("boardPage"); }, 2000));
     Call("SetBoardToggle", {QString("Sunrise Board"), true});
     Shot("15-board");
     Press("boardPageNext");
-    ASSERT_TRUE(WaitFor([&] { return Shown("gradePage"); }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return Shown("gradePage"); }, 2000));
     Shot("16-grade-first");
     Press("gradeNext");
-    Settle(700);
+    Pump(700);
     EXPECT_EQ(Screen().magicCircle().SelectedGradeName(), "VI");
     Shot("17-grade-turned");
     Press("gradeSubmit");
@@ -438,7 +427,7 @@ TEST_F(SigninFlow, ANewStudentSignsInByMobileRegistersAndLeavesForHome) {
     EXPECT_EQ(shell_->session().currentUserData.board_name, "Sunrise Board");
     EXPECT_EQ(shell_->session().currentUserData.grade_name, "VI");
     EXPECT_EQ(shell_->session().currentUserData.user_email, "asha.parent@example.com");
-    Settle(600);
+    Pump(600);
     Shot("18-registered-home");
 }
 
@@ -450,7 +439,7 @@ TEST_F(SigninFlow, AReturningStudentGoesStraightHome) {
     ASSERT_TRUE(HomeRequested(30000)) << "the home screen was not opened";
     EXPECT_FALSE(View().detailForm.visible);
     EXPECT_EQ(shell_->session().currentUserData.first_name, "Aarav");
-    Settle(600);
+    Pump(600);
     Shot("20-returning-home");
 }
 
@@ -462,7 +451,7 @@ TEST_F(SigninFlow, AStudentSignsInWithTheLoginCode) {
     Call("SetLoginCode", {loginCode});
     Call("SetTermsAccepted", {true});
     Press("loginButton");
-    ASSERT_TRUE(WaitFor([&] { return Screen().otpJSONObj().has_value(); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return Screen().otpJSONObj().has_value(); }, 10000));
     EXPECT_EQ(View().validateOTPScreenRegistration.header, "Enter code");
     EXPECT_FALSE(View().validateOTPScreenRegistration.resendVisible);
     EXPECT_FALSE(Shown("resendOtpButton"));
@@ -480,7 +469,7 @@ TEST_F(SigninFlow, AWrongCodeIsRefusedAndTheResendTimerCountsDown) {
     ASSERT_EQ(code.size(), 4);
     const QString wrong = QString::number((code.toInt() + 1) % 10000).rightJustified(4, '0');
     EnterCode(wrong);
-    ASSERT_TRUE(WaitFor([&] { return View().validateOTPScreenRegistration.redOutline; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return View().validateOTPScreenRegistration.redOutline; }, 3000));
     EXPECT_TRUE(View().validateOTPScreenRegistration.invalidMessageVisible);
     EXPECT_EQ(View().validateOTPScreenRegistration.invalidMessage, "Incorrect OTP");
     EXPECT_FALSE(Enabled("continueButtonForOtpConfirmation"));
@@ -490,7 +479,7 @@ TEST_F(SigninFlow, AWrongCodeIsRefusedAndTheResendTimerCountsDown) {
     QQuickItem* timer = Item("resendTimerText");
     ASSERT_TRUE(timer);
     std::vector<QString> seen;
-    WaitFor(
+    WaitUntil(
         [&] {
             const QString t = timer->property("text").toString();
             if (seen.empty() || seen.back() != t) seen.push_back(t);
@@ -509,11 +498,11 @@ TEST_F(SigninFlow, AWrongCodeIsRefusedAndTheResendTimerCountsDown) {
     // The rest of the count-down by the timer's own tick.
     auto& resend = Screen().resendOTP();
     while (resend.countDown > 1) resend.ReduceResendTimer();
-    Settle(50);
+    Pump(50);
     EXPECT_EQ(timer->property("text").toString(), "1s");
     EXPECT_FALSE(Enabled("resendOtpButton"));
     resend.ReduceResendTimer();
-    Settle(50);
+    Pump(50);
     EXPECT_EQ(timer->property("text").toString(), "30s");
     EXPECT_TRUE(Enabled("resendOtpButton"));
     EXPECT_FALSE(resend.running());
@@ -524,10 +513,10 @@ TEST_F(SigninFlow, AWrongCodeIsRefusedAndTheResendTimerCountsDown) {
     const QString again = CodeFor(mobile, code);
     ASSERT_FALSE(again.isEmpty());
     ASSERT_TRUE(
-        WaitFor([&] { return View().validateOTPScreenRegistration.continueTextVisible; }, 5000));
+        WaitUntil([&] { return View().validateOTPScreenRegistration.continueTextVisible; }, 5000));
     EXPECT_EQ(View().validateOTPScreenRegistration.code, "");
     EnterCode(again);
-    EXPECT_TRUE(WaitFor([&] { return Shown("detailsPage"); }, 10000));
+    EXPECT_TRUE(WaitUntil([&] { return Shown("detailsPage"); }, 10000));
 }
 
 }  // namespace

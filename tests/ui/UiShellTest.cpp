@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 
+#include "UiTestSupport.h"
 #include "core/DialogsConfirmation.h"
 #include "core/QuestionPages.h"
 #include "platform/DesktopNotifications.h"
@@ -38,24 +39,12 @@
 
 namespace {
 
+using zr::uitest::Pump;
+using zr::uitest::WaitUntil;
+
 zr::qt::AppShell* gShell = nullptr;
 QString gShots;
 bool gBackend = false;
-
-bool WaitUntil(const std::function<bool()>& done, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
-void Pump(int ms) {
-    WaitUntil([] { return false; }, ms);
-}
 
 void Shot(const char* name) {
     const QString path = gShots + '/' + QLatin1String(name) + QStringLiteral(".png");
@@ -195,7 +184,8 @@ class QuestionPage : public ::testing::Test {
         // Embedded in the screen on show, as the question screen will hold it.
         QQuickItem* loader = Item("sceneLoader");
         QQuickItem* screen =
-            loader ? qobject_cast<QQuickItem*>(loader->property("item").value<QObject*>()) : nullptr;
+            loader ? qobject_cast<QQuickItem*>(loader->property("item").value<QObject*>())
+                   : nullptr;
         ASSERT_TRUE(screen);
         panel_->setParentItem(screen);
         panel_->setWidth(screen->width());
