@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <mimalloc.h>
 #include <simdjson.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -127,6 +128,13 @@ int main(int argc, char** argv) {
 
     TempDir dir;
     std::fprintf(stderr, "generating data in %s\n", dir.path.c_str());
+    {
+        // The loads are measured with the application's allocator.
+        void* probe = std::malloc(64);
+        std::fprintf(stderr, "allocator: %s\n",
+                     mi_is_in_heap_region(probe) ? "mimalloc" : "the C library's");
+        std::free(probe);
+    }
 
     // ---- the content feed ---------------------------------------------------
     const std::string feed = zr::bench::GenerateFeed();

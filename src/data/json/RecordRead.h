@@ -3,13 +3,13 @@
 // The simdjson side of records. Include only from the source file that
 // instantiates FromJson for a record family (ZR_INSTANTIATE_FROM_JSON).
 //
-// The DOM parser is used rather than On Demand: it validates the whole text
-// and dispatches to the best kernel of the running CPU, while On Demand is
-// tied to the compile-time target (the generic fallback on a baseline build).
+// The DOM parser is used rather than On Demand: it validates the whole text,
+// and mapping whole records from On Demand measured slower on a baseline
+// build, whose On Demand value parsing is the generic fallback code.
 
 #include <simdjson.h>
 
-#include <array>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -24,23 +24,23 @@ std::string MinifiedJson(dom::element e);
 template <class T>
 void ReadValue(dom::element e, T& out);
 
-template <class T>
-inline constexpr size_t kFieldCount = std::tuple_size_v<decltype(T::Fields())>;
-
-template <class T, size_t... I>
-constexpr std::array<std::string_view, sizeof...(I)> MakeKeys(std::index_sequence<I...>) {
-    return {{std::get<I>(T::Fields()).key...}};
+// Whether `key` is field I's: that key's length is known at compile time, so
+// this is a few inlined loads rather than a call.
+template <class T, size_t I>
+inline bool KeyMatches(std::string_view key) {
+    constexpr std::string_view k = std::get<I>(T::Fields()).key;
+    return key.size() == k.size() && std::memcmp(key.data(), k.data(), k.size()) == 0;
 }
 
-template <class T>
-inline constexpr auto kKeys = MakeKeys<T>(std::make_index_sequence<kFieldCount<T>>{});
-
-// Reads field `index` of the record; a fold rather than a table of function
-// pointers, so that each field's reader is inlined.
+// Reads the value into the field whose key is `key`, trying the fields in
+// declaration order (the order keys usually arrive in); false when no field
+// has that key. A fold, so that each comparison and reader is inlined.
 template <class T, size_t... I>
-void ReadFieldByIndex(size_t index, dom::element e, T& obj, std::index_sequence<I...>) {
+bool ReadField(std::string_view key, dom::element e, T& obj, std::index_sequence<I...>) {
     constexpr auto fields = T::Fields();
-    (void)((index == I ? (ReadValue(e, obj.*(std::get<I>(fields).member)), true) : false) || ...);
+    return (
+        (KeyMatches<T, I>(key) ? (ReadValue(e, obj.*(std::get<I>(fields).member)), true) : false) ||
+        ...);
 }
 
 // The first failure reported by a record's AfterRead during the current read.
@@ -48,23 +48,11 @@ std::string& ReadFailure();
 
 template <IsRecord T>
 void ReadObject(dom::object obj, T& out) {
-    const auto& keys = kKeys<T>;
-    constexpr size_t n = kFieldCount<T>;
-    size_t hint = 0;  // keys usually arrive in declaration order
-    for (const auto [key, value] : obj) {
-        for (size_t k = 0; k < n; ++k) {
-            size_t idx = hint + k;
-            if (idx >= n) idx -= n;
-            if (keys[idx] == key) {
-                ReadFieldByIndex(idx, value, out, std::make_index_sequence<n>{});
-                hint = idx + 1 == n ? 0 : idx + 1;
-                break;
-            }
-        }
-    }
+    constexpr size_t n = std::tuple_size_v<decltype(T::Fields())>;
+    for (const auto [key, value] : obj) ReadField(key, value, out, std::make_index_sequence<n>{});
     // A record may derive members from what was read (bool AfterRead(std::string& error)).
     // A false answer fails the whole read with that error.
-    if constexpr (requires(std::string& err) { out.AfterRead(err); }) {
+    if constexpr (requires(std::string & err) { out.AfterRead(err); }) {
         std::string error;
         if (!out.AfterRead(error) && ReadFailure().empty()) {
             ReadFailure() = error.empty() ? "a record could not be completed" : error;
@@ -121,7 +109,8 @@ void ReadValue(dom::element e, T& out) {
         out = std::move(inner);
     } else if constexpr (std::is_same_v<T, std::string>) {
         std::string_view text;
-        if (e.get_string().get(text) == simdjson::SUCCESS) out.assign(text);
+        // Built at its exact size rather than grown from the small-string buffer.
+        if (e.get_string().get(text) == simdjson::SUCCESS) out = std::string(text);
     } else if constexpr (std::is_same_v<T, bool>) {
         if (e.is_bool()) out = e.get_bool().value_unsafe();
     } else if constexpr (std::is_floating_point_v<T>) {
@@ -146,7 +135,7 @@ void ReadValue(dom::element e, T& out) {
 // started while another is in progress (from an AfterRead) gets a parser of
 // its own, so it cannot overwrite the document being mapped.
 class DocumentRead {
-public:
+  public:
     DocumentRead();
     ~DocumentRead();
     DocumentRead(const DocumentRead&) = delete;
@@ -156,7 +145,7 @@ public:
     // `json` is followed by at least kJsonPadding allocated bytes.
     Result<dom::element> ParseInPlace(std::string_view json);
 
-private:
+  private:
     struct Own;
     Own* own_ = nullptr;  // only for a nested read
 };
@@ -197,7 +186,8 @@ template <class T>
 Result<T> FromJsonPadded(const std::string& json) {
     static_assert(kJsonPadding >= simdjson::SIMDJSON_PADDING);
     detail::DocumentRead read;
-    if (json.capacity() - json.size() < kJsonPadding) return detail::MapDocument<T>(read.Parse(json));
+    if (json.capacity() - json.size() < kJsonPadding)
+        return detail::MapDocument<T>(read.Parse(json));
     return detail::MapDocument<T>(read.ParseInPlace(json));
 }
 
