@@ -6,16 +6,27 @@
 //   insert_records_p99_vs_204 ratio=Y p99_ms=A reference_p99_ms=B
 // on stdout.
 
-#include <httplib.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -52,15 +63,142 @@ struct Setup {
     std::vector<std::string> userIds;
 };
 
-std::unique_ptr<httplib::SSLClient> Client(const Setup& s) {
-    auto c = std::make_unique<httplib::SSLClient>("127.0.0.1", s.port);
-    c->set_ca_cert_path(s.caFile.c_str());
-    c->enable_server_certificate_verification(true);
-    c->set_keep_alive(true);
-    c->set_tcp_nodelay(true);
-    c->set_url_encode(false);
-    return c;
-}
+// The bench's own HTTPS client, the same for both figures: one TLS record per
+// request (headers and body written together), the answer read by its
+// Content-Length, keep-alive with a new connection when the server ends one.
+// The library's client writes headers and body apart and polls before every
+// read and write, which would add the same fixed costs to the client side of
+// every request and hide what the server itself costs.
+class BenchClient {
+  public:
+    struct Answer {
+        int status = 0;
+        std::string body;
+    };
+
+    explicit BenchClient(const Setup& s) : setup_(s) {
+        ctx_ = SSL_CTX_new(TLS_client_method());
+        if (ctx_ == nullptr || SSL_CTX_load_verify_locations(ctx_, s.caFile.c_str(), nullptr) != 1)
+            Die("cannot set up the client's TLS");
+        SSL_CTX_set_verify(ctx_, SSL_VERIFY_PEER, nullptr);
+        // Safe here: reads block on the socket and never poll it.
+        SSL_CTX_set_read_ahead(ctx_, 1);
+        host_ = "127.0.0.1:" + std::to_string(s.port);
+    }
+    ~BenchClient() {
+        Close();
+        SSL_CTX_free(ctx_);
+    }
+    BenchClient(const BenchClient&) = delete;
+    BenchClient& operator=(const BenchClient&) = delete;
+
+    // Absent when the connection failed.
+    std::optional<Answer> Send(std::string_view method, std::string_view target,
+                               std::string_view headers, std::string_view body) {
+        request_.clear();
+        request_.append(method).append(" ").append(target).append(" HTTP/1.1\r\nHost: ");
+        request_.append(host_).append("\r\n").append(headers);
+        if (!body.empty() || method == "POST") {
+            request_.append("Content-Type: application/json\r\nContent-Length: ");
+            request_.append(std::to_string(body.size())).append("\r\n");
+        }
+        request_.append("\r\n").append(body);
+        if (ssl_ == nullptr && !Connect()) return std::nullopt;
+        if (SSL_write(ssl_, request_.data(), static_cast<int>(request_.size())) <= 0) {
+            Close();
+            return std::nullopt;
+        }
+        return ReadAnswer();
+    }
+
+  private:
+    bool Connect() {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<uint16_t>(setup_.port));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const int one = 1;
+        setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        if (connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+            Close();
+            return false;
+        }
+        ssl_ = SSL_new(ctx_);
+        SSL_set_fd(ssl_, fd_);
+        X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl_), "127.0.0.1");
+        if (SSL_connect(ssl_) != 1) {
+            Close();
+            return false;
+        }
+        return true;
+    }
+
+    void Close() {
+        if (ssl_ != nullptr) SSL_free(ssl_);
+        if (fd_ >= 0) close(fd_);
+        ssl_ = nullptr;
+        fd_ = -1;
+        buffer_.clear();
+    }
+
+    // Reads into the buffer until it holds at least `size` bytes.
+    bool Fill(size_t size) {
+        char chunk[16384];
+        while (buffer_.size() < size) {
+            const int n = SSL_read(ssl_, chunk, sizeof chunk);
+            if (n <= 0) return false;
+            buffer_.append(chunk, static_cast<size_t>(n));
+        }
+        return true;
+    }
+
+    std::optional<Answer> ReadAnswer() {
+        size_t end = 0;
+        while ((end = buffer_.find("\r\n\r\n")) == std::string::npos) {
+            if (!Fill(buffer_.size() + 1)) {
+                Close();
+                return std::nullopt;
+            }
+        }
+        Answer a;
+        const std::string_view head(buffer_.data(), end + 2);
+        if (head.size() < 12) {
+            Close();
+            return std::nullopt;
+        }
+        a.status = std::atoi(std::string(head.substr(9, 3)).c_str());
+        size_t length = 0;
+        bool close = false;
+        size_t line = head.find("\r\n") + 2;
+        while (line < head.size()) {
+            const size_t next = head.find("\r\n", line);
+            std::string field(head.substr(line, next - line));
+            std::transform(field.begin(), field.end(), field.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            if (field.starts_with("content-length:")) length = std::stoul(field.substr(15));
+            if (field.starts_with("connection:") && field.find("close") != std::string::npos)
+                close = true;
+            line = next + 2;
+        }
+        if (!Fill(end + 4 + length)) {
+            Close();
+            return std::nullopt;
+        }
+        a.body = buffer_.substr(end + 4, length);
+        buffer_.erase(0, end + 4 + length);
+        if (close) Close();
+        return a;
+    }
+
+    const Setup& setup_;
+    SSL_CTX* ctx_ = nullptr;
+    SSL* ssl_ = nullptr;
+    int fd_ = -1;
+    std::string host_;
+    std::string request_;
+    std::string buffer_;
+};
 
 std::string Signed(const Setup& s, const std::string& pathAndQuery) {
     return pathAndQuery +
@@ -124,9 +262,18 @@ void Distinct(std::string& body, size_t at, long n) {
         body[at + static_cast<size_t>(i)] = static_cast<char>('0' + n % 10);
 }
 
+// CPU time of the whole process (client and server), in seconds.
+double CpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 struct Outcome {
     long requests = 0;
     double seconds = 0;
+    double cpuSeconds = 0;
     std::vector<double> latenciesMs;
 };
 
@@ -137,20 +284,20 @@ Outcome Run(const Setup& s, bool insert, std::chrono::milliseconds length) {
     std::vector<long> counts(kClients, 0);
     std::vector<std::thread> threads;
     static std::atomic<long> serial{0};
+    const double cpuStart = CpuSeconds();
     const auto start = Clock::now();
     const auto end = start + length;
     for (int i = 0; i < kClients; ++i) {
         threads.emplace_back([&, i] {
-            auto client = Client(s);
+            BenchClient client(s);
             SignedTarget target(s, "/insert-records");
             std::string body = Statement(s.userIds[static_cast<size_t>(i)], i);
             const size_t marker = body.find("#0000000000") + 1;
             while (Clock::now() < end && !failed) {
                 if (insert) Distinct(body, marker, serial++);
                 const auto t0 = Clock::now();
-                httplib::Result r =
-                    insert ? client->Post(target.Get().c_str(), body, "application/json")
-                           : client->Get("/generate_204");
+                const auto r = insert ? client.Send("POST", target.Get(), {}, body)
+                                      : client.Send("GET", "/generate_204", {}, {});
                 const auto t1 = Clock::now();
                 if (!r || r->status != (insert ? 200 : 204)) {
                     failed = true;
@@ -166,12 +313,36 @@ Outcome Run(const Setup& s, bool insert, std::chrono::milliseconds length) {
     if (failed) Die(insert ? "an insert-records call failed" : "a 204 call failed");
     Outcome o;
     o.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    o.cpuSeconds = CpuSeconds() - cpuStart;
     for (int i = 0; i < kClients; ++i) {
         o.requests += counts[static_cast<size_t>(i)];
         o.latenciesMs.insert(o.latenciesMs.end(), latencies[static_cast<size_t>(i)].begin(),
                              latencies[static_cast<size_t>(i)].end());
     }
     return o;
+}
+
+// Waits until the server's write-ahead log is copied into the database, so
+// that the copying left over from an insert round does not slow the next 204
+// round down (the server checkpoints on a thread of its own).
+void WaitForCheckpoint(const std::string& dir) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2((dir + "/devserver.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(db);
+        Die("cannot open the server's database");
+    }
+    for (int i = 0; i < 600; ++i) {
+        int log = 0;
+        int copied = 0;
+        if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &copied) ==
+                SQLITE_OK &&
+            log == copied) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    sqlite3_close(db);
 }
 
 double P99(std::vector<double> v) {
@@ -207,12 +378,11 @@ int main() {
     s.caFile = config->tls_ca_file;
     s.secret = config->request_signing_secret;
     {
-        auto client = Client(s);
+        BenchClient client(s);
         for (int i = 0; i < kClients; ++i) {
-            auto r = client->Post(Signed(s, "/user").c_str(), {{"Authorization", "1"}},
-                                  "{\"user_mobile\":\"91000" + std::to_string(10000 + i) +
-                                      "\",\"country_code\":\"+91\"}",
-                                  "application/json");
+            auto r = client.Send("POST", Signed(s, "/user"), "Authorization: 1\r\n",
+                                 "{\"user_mobile\":\"91000" + std::to_string(10000 + i) +
+                                     "\",\"country_code\":\"+91\"}");
             if (!r || r->status != 200) Die("cannot create the bench students");
             auto user = zr::FromJson<zr::MainUserData::Root>(r->body);
             s.userIds.push_back(user ? user->id : "0");
@@ -221,13 +391,16 @@ int main() {
 
     Run(s, false, kWarmUp);
     Run(s, true, kWarmUp);
+    WaitForCheckpoint(dir);
     Outcome answers, inserts;
     for (int round = 0; round < 2; ++round) {
         for (const bool insert : {false, true}) {
             Outcome o = Run(s, insert, kRound);
+            if (insert) WaitForCheckpoint(dir);
             Outcome& total = insert ? inserts : answers;
             total.requests += o.requests;
             total.seconds += o.seconds;
+            total.cpuSeconds += o.cpuSeconds;
             total.latenciesMs.insert(total.latenciesMs.end(), o.latenciesMs.begin(),
                                      o.latenciesMs.end());
         }
@@ -239,8 +412,12 @@ int main() {
     const double insertRate = static_cast<double>(inserts.requests) / inserts.seconds;
     const double answerRate = static_cast<double>(answers.requests) / answers.seconds;
     const double ratio = insertRate / answerRate;
-    std::fprintf(stderr, "insert-records: %.0f calls/s, 204: %.0f calls/s, %d clients\n",
-                 insertRate, answerRate, kClients);
+    std::fprintf(stderr,
+                 "insert-records: %.0f calls/s (%.0f us CPU each), 204: %.0f calls/s (%.0f us CPU "
+                 "each), %d clients\n",
+                 insertRate, 1e6 * inserts.cpuSeconds / static_cast<double>(inserts.requests),
+                 answerRate, 1e6 * answers.cpuSeconds / static_cast<double>(answers.requests),
+                 kClients);
     std::printf("insert_records_vs_204 ratio=%.2f goal>=%.1f%s\n", ratio, kGoal,
                 ratio >= kGoal ? "" : " MISS");
     const double insertP99 = P99(inserts.latenciesMs);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <utility>
 
 namespace zr::devserver {
 
@@ -71,6 +72,14 @@ Statement& Statement::Bind(int index, std::string_view text) {
     return *this;
 }
 
+Statement& Statement::BindUncopied(int index, std::string_view text) {
+    if (sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
+                          SQLITE_STATIC) != SQLITE_OK) {
+        db_.Fail("bind");
+    }
+    return *this;
+}
+
 Statement& Statement::Bind(int index, int64_t value) {
     if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) db_.Fail("bind");
     return *this;
@@ -122,24 +131,55 @@ Database::Database(const std::string& path) {
         db_ = nullptr;
         throw std::runtime_error("cannot open the database " + path + ": " + message);
     }
-    sqlite3_busy_timeout(db_, 5000);
-    // WAL with NORMAL sync: a commit survives a crash of this process; only
-    // a power cut can lose the last few commits, which is fine for a test server.
-    Exec("PRAGMA journal_mode=WAL");
-    Exec("PRAGMA synchronous=NORMAL");
-    // Checkpoints (copying the log into the database, with its syncs) run on
-    // a thread of their own, so that no commit waits for one.
-    Exec("PRAGMA wal_autocheckpoint=0");
-    Exec("PRAGMA journal_size_limit=67108864");
-    Exec(kSchema);
-    if (sqlite3_open_v2(path.c_str(), &checkpointDb_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
-        sqlite3_close(checkpointDb_);
-        sqlite3_close(db_);
-        throw std::runtime_error("cannot open the database " + path + " a second time");
+    try {
+        sqlite3_busy_timeout(db_, 5000);
+        // WAL with NORMAL sync: a commit survives a crash of this process; only
+        // a power cut can lose the last few commits, which is fine for a test server.
+        Exec("PRAGMA journal_mode=WAL");
+        Exec("PRAGMA synchronous=NORMAL");
+        // Checkpoints (copying the log into the database, with its syncs) run on
+        // a thread of their own, so that no commit waits for one.
+        Exec("PRAGMA wal_autocheckpoint=0");
+        Exec("PRAGMA journal_size_limit=67108864");
+        Exec(kSchema);
+        // Prepared once: a group commit runs them every time, and preparing
+        // them anew was a tenth of its work.
+        for (auto [statement, sql] :
+             {std::pair{&begin_, "BEGIN IMMEDIATE"}, std::pair{&commit_, "COMMIT"},
+              std::pair{&rollback_, "ROLLBACK"}}) {
+            if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) !=
+                SQLITE_OK) {
+                Fail("prepare");
+            }
+        }
+        if (sqlite3_open_v2(path.c_str(), &checkpointDb_,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+            throw std::runtime_error("cannot open the database " + path + " a second time");
+        }
+        sqlite3_busy_timeout(checkpointDb_, 1000);
+        // A connection learns that the file is in write-ahead-log mode only
+        // when it first reads it; until then its checkpoints do nothing at all.
+        if (sqlite3_exec(checkpointDb_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) !=
+            SQLITE_OK) {
+            throw std::runtime_error("cannot read the database " + path +
+                                     " a second time: " + sqlite3_errmsg(checkpointDb_));
+        }
+    } catch (...) {
+        Close();
+        throw;
     }
-    sqlite3_busy_timeout(checkpointDb_, 1000);
     checkpointer_ = std::thread([this] { Checkpoints(); });
+}
+
+void Database::Close() {
+    sqlite3_close(checkpointDb_);
+    checkpointDb_ = nullptr;
+    for (sqlite3_stmt** s : {&begin_, &commit_, &rollback_}) {
+        sqlite3_finalize(*s);
+        *s = nullptr;
+    }
+    sqlite3_close(db_);
+    db_ = nullptr;
 }
 
 Database::~Database() {
@@ -149,10 +189,9 @@ Database::~Database() {
     }
     stop_.notify_all();
     checkpointer_.join();
-    sqlite3_close(checkpointDb_);
     // Leave a folded-in database behind, with an empty log.
     sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    sqlite3_close(db_);
+    Close();
 }
 
 void Database::Checkpoints() {
@@ -176,6 +215,27 @@ void Database::Exec(std::string_view sql) {
     }
 }
 
+void Database::RunOnce(sqlite3_stmt* statement, const char* what) {
+    if (sqlite3_step(statement) != SQLITE_DONE) {
+        const std::string message = sqlite3_errmsg(db_);
+        sqlite3_reset(statement);
+        throw std::runtime_error(std::string("database ") + what + ": " + message);
+    }
+    sqlite3_reset(statement);
+}
+
+void Database::Begin() {
+    RunOnce(begin_, "BEGIN");
+}
+
+void Database::Commit() {
+    RunOnce(commit_, "COMMIT");
+}
+
+void Database::Rollback() {
+    RunOnce(rollback_, "ROLLBACK");
+}
+
 int64_t Database::LastInsertId() const {
     return sqlite3_last_insert_rowid(db_);
 }
@@ -189,13 +249,13 @@ void Database::Fail(std::string_view what) const {
 }
 
 Transaction::Transaction(Database& db) : db_(db) {
-    db_.Exec("BEGIN IMMEDIATE");
+    db_.Begin();
 }
 
 Transaction::~Transaction() {
     if (!done_) {
         try {
-            db_.Exec("ROLLBACK");
+            db_.Rollback();
         } catch (...) {
             // The connection already rolled back (for example after a full disk).
         }
@@ -203,7 +263,7 @@ Transaction::~Transaction() {
 }
 
 void Transaction::Commit() {
-    db_.Exec("COMMIT");
+    db_.Commit();
     done_ = true;
 }
 

@@ -28,6 +28,8 @@ class Statement {
     Statement& operator=(const Statement&) = delete;
 
     Statement& Bind(int index, std::string_view text);
+    // Without a copy: `text` must stay as it is until the next Reset.
+    Statement& BindUncopied(int index, std::string_view text);
     Statement& Bind(int index, int64_t value);
     Statement& BindNull(int index);
     // True while a row is available; throws on an error.
@@ -58,14 +60,22 @@ class Database {
     sqlite3* Handle() { return db_; }
 
     void Exec(std::string_view sql);
+    void Begin();  // BEGIN IMMEDIATE
+    void Commit();
+    void Rollback();
     int64_t LastInsertId() const;
     int Changes() const;
     [[noreturn]] void Fail(std::string_view what) const;
 
   private:
     void Checkpoints();
+    void Close();
+    void RunOnce(sqlite3_stmt* statement, const char* what);
 
     sqlite3* db_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
     std::mutex mutex_;
     sqlite3* checkpointDb_ = nullptr;  // used by the checkpoint thread only
     std::thread checkpointer_;

@@ -30,9 +30,11 @@ void CheckList(Members& m, std::string_view key, Items items, bool required) {
 }
 
 std::string Sha256Hex(std::string_view text) {
+    // Fetched once: EVP_sha256() is looked up again on every use (OpenSSL 3).
+    static EVP_MD* const fetched = EVP_MD_fetch(nullptr, "SHA256", nullptr);
     unsigned char out[EVP_MAX_MD_SIZE];
     unsigned int n = 0;
-    EVP_Digest(text.data(), text.size(), out, &n, EVP_sha256(), nullptr);
+    EVP_Digest(text.data(), text.size(), out, &n, fetched ? fetched : EVP_sha256(), nullptr);
     static constexpr char kHex[] = "0123456789abcdef";
     std::string hex;
     for (unsigned int i = 0; i < n; ++i) {

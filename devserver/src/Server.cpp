@@ -15,6 +15,7 @@
 #include "Seed.h"
 #include "StatementStore.h"
 #include "StatementWriter.h"
+#include "TlsWrites.h"
 #include "Users.h"
 #include "core/Config.h"
 
@@ -66,12 +67,13 @@ void DevServer::Configure(httplib::Server& server) {
     server.new_task_queue = [threads] {
         return new httplib::ThreadPool(static_cast<size_t>(threads));
     };
-    if (options_.log) {
-        server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+    // Called once an answer is written: nothing may stay held back then.
+    server.set_logger(
+        [log = options_.log](const httplib::Request& req, const httplib::Response& res) {
+            ReleaseHeldWrite(req.ssl);
             // The path only: the query carries signatures and personal values.
-            std::cerr << req.method << " " << req.path << " " << res.status << "\n";
+            if (log) std::cerr << req.method << " " << req.path << " " << res.status << "\n";
         });
-    }
 }
 
 void DevServer::Start() {

@@ -26,9 +26,11 @@ StatementStore::~StatementStore() = default;
 bool StatementStore::Insert(const CheckedStatement& s, int64_t now) {
     if (digests_.count(s.digest)) return false;
     insert_->Reset();
-    insert_->Bind(1, s.digest).Bind(2, s.actorId).Bind(3, s.verb).Bind(4, s.kind);
-    insert_->Bind(5, s.board).Bind(6, s.grade).Bind(7, s.body).Bind(8, now);
+    insert_->BindUncopied(1, s.digest).BindUncopied(2, s.actorId).BindUncopied(3, s.verb);
+    insert_->BindUncopied(4, s.kind).BindUncopied(5, s.board).BindUncopied(6, s.grade);
+    insert_->BindUncopied(7, s.body).Bind(8, now);
     insert_->Run();
+    insert_->Reset();  // lets go of the texts bound
     digests_.insert(s.digest);
     byActor_[s.actorId].push_back({db_.LastInsertId(), s.kind, s.verb, s.board, s.grade, now});
     provisional_.emplace_back(s.digest, s.actorId);
@@ -58,7 +60,11 @@ const std::vector<StatementRow>& StatementStore::RowsOf(const std::string& actor
 std::string StatementStore::Body(int64_t id) {
     body_->Reset();
     body_->Bind(1, id);
-    return body_->Step() ? body_->Text(0) : std::string();
+    std::string text = body_->Step() ? body_->Text(0) : std::string();
+    // At once: a statement left stepped keeps a read transaction open, which
+    // holds checkpoints back and keeps the write-ahead log from starting over.
+    body_->Reset();
+    return text;
 }
 
 StoreTransaction::StoreTransaction(Database& db, StatementStore& store)

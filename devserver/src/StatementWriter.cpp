@@ -8,44 +8,77 @@
 
 namespace zr::devserver {
 
+StatementWriter::StatementWriter(Database& db, StatementStore& store, ProgressCache& progress,
+                                 std::function<int64_t()> now)
+    : db_(db), store_(store), progress_(progress), now_(std::move(now)) {
+    thread_ = std::thread([this] { Run(); });
+}
+
+StatementWriter::~StatementWriter() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    work_.notify_one();
+    thread_.join();
+}
+
 size_t StatementWriter::Store(const std::vector<CheckedStatement>& statements) {
     Job job;
     job.statements = &statements;
-    std::unique_lock lock(mutex_);
-    queue_.push_back(&job);
-    if (committing_) {
-        job.wake.wait(lock, [&] { return job.done || job.lead; });
-    } else {
-        committing_ = true;
-        job.lead = true;
+    bool wake = false;
+    uint32_t group = 0;
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(&job);
+        group = filling_;
+        wake = idle_;
+        idle_ = false;
     }
-    if (!job.done) {
-        // This thread commits everything queued so far, its own job included.
-        std::vector<Job*> jobs(queue_.begin(), queue_.end());
-        queue_.clear();
-        lock.unlock();
+    if (wake) work_.notify_one();
+    std::atomic<uint32_t>& committed = committed_[group & 1];
+    bool waited = false;
+    for (;;) {
+        const uint32_t last = committed.load(std::memory_order_acquire);
+        if (static_cast<int32_t>(last - group) >= 0) break;
+        committed.wait(last, std::memory_order_acquire);
+        waited = true;
+    }
+    // The writer woke one thread of the group; the first awake wakes the rest.
+    if (waited) committed.notify_all();
+    if (!job.failure.empty()) throw std::runtime_error(job.failure);
+    return job.stored;
+}
+
+void StatementWriter::Run() {
+    std::vector<Job*> jobs;
+    for (;;) {
+        uint32_t group = 0;
+        {
+            std::unique_lock lock(mutex_);
+            while (queue_.empty() && !stopping_) {
+                idle_ = true;
+                work_.wait(lock);
+            }
+            if (queue_.empty()) return;  // stopping, and nothing left to write
+            idle_ = false;
+            jobs.swap(queue_);
+            group = filling_++;
+        }
         try {
             Commit(jobs);
         } catch (const std::exception& e) {
-            // Whatever went wrong, the group ends and the next one can lead.
+            // Whatever went wrong, the group ends and the next one is written.
             for (Job* j : jobs) j->failure = e.what();
         }
-        lock.lock();
-        for (Job* j : jobs) {
-            j->done = true;
-            if (j != &job) j->wake.notify_one();
-        }
-        // Only the threads that have something to do are woken: those just
-        // committed, and the first of those that queued meanwhile, to lead.
-        if (queue_.empty()) {
-            committing_ = false;
-        } else {
-            queue_.front()->lead = true;
-            queue_.front()->wake.notify_one();
-        }
+        jobs.clear();
+        // From here on the jobs may be gone: their threads can leave.
+        committed_[group & 1].store(group, std::memory_order_release);
+        // One thread of the group is woken here, and it wakes the others: each
+        // wake-up costs the waker a few microseconds, and this thread's time
+        // is what every queued request waits for.
+        committed_[group & 1].notify_one();
     }
-    if (!job.failure.empty()) throw std::runtime_error(job.failure);
-    return job.stored;
 }
 
 void StatementWriter::Commit(const std::vector<Job*>& jobs) {

@@ -1,18 +1,19 @@
 #pragma once
 
-// Stores statements for the request threads with group commit: the requests
-// that arrive while a commit is under way are written together in the next
-// transaction, by whichever of their threads comes first (no hand-over to a
-// thread of its own, whose wake-up would add to every request's wait). Each
-// request is answered only after its own statements are committed, and a
-// request's statements are stored all together or not at all.
+// Stores statements for the request threads with group commit: one thread of
+// its own writes everything queued while it was busy in one transaction, and
+// then the next group. It keeps the database work on one warm core and never
+// waits for a request thread to be scheduled before the next commit can
+// start. Each request is answered only after its own statements are
+// committed, and a request's statements are stored all together or not at all.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Lrs.h"
@@ -24,8 +25,11 @@ class StatementStore;
 class StatementWriter {
   public:
     StatementWriter(Database& db, StatementStore& store, ProgressCache& progress,
-                    std::function<int64_t()> now)
-        : db_(db), store_(store), progress_(progress), now_(std::move(now)) {}
+                    std::function<int64_t()> now);
+    // Commits what is still queued, then ends the writing thread.
+    ~StatementWriter();
+    StatementWriter(const StatementWriter&) = delete;
+    StatementWriter& operator=(const StatementWriter&) = delete;
 
     // Blocks until the statements are committed; the number newly stored
     // (the others were stored before). Throws when they could not be stored.
@@ -35,11 +39,10 @@ class StatementWriter {
     struct Job {
         const std::vector<CheckedStatement>* statements = nullptr;
         size_t stored = 0;
-        bool done = false;
-        bool lead = false;  // this job's thread commits the next group
         std::string failure;
-        std::condition_variable wake;  // only this job's thread waits on it
     };
+    void Run();
+
     void Commit(const std::vector<Job*>& jobs);
     // Writes the jobs in one transaction; false (rolled back) on a failure.
     bool Write(const std::vector<Job*>& jobs, std::string& failure);
@@ -49,8 +52,16 @@ class StatementWriter {
     ProgressCache& progress_;
     std::function<int64_t()> now_;
     std::mutex mutex_;
-    std::deque<Job*> queue_;
-    bool committing_ = false;  // a thread is leading a group commit
+    std::condition_variable work_;  // the writer waits here for a job
+    std::vector<Job*> queue_;
+    uint32_t filling_ = 1;  // the group that a job queued now is committed in
+    bool idle_ = false;     // the writer is waiting on work_
+    // The last group committed of each parity. A request thread waits on the
+    // one of its group's parity, so that one wake-up call ends the wait of
+    // the whole group, and the group being filled meanwhile sleeps on.
+    std::atomic<uint32_t> committed_[2] = {static_cast<uint32_t>(-2), static_cast<uint32_t>(-1)};
+    bool stopping_ = false;
+    std::thread thread_;
 };
 
 }  // namespace zr::devserver

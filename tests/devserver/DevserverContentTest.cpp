@@ -117,6 +117,43 @@ TEST_F(DevserverContent, AssetsServeVideosWithRangesAndThePictures) {
     EXPECT_NE(store->body.find("org.zozurud.app"), std::string::npos);
 }
 
+// An answer's head is held back to go out with its body; answers without a
+// body written after the head (HEAD, an unsatisfiable range, 204) must not be
+// left waiting on a kept-alive connection.
+TEST_F(DevserverContent, AnswersOfEveryShapeFollowEachOtherOnOneConnection) {
+    client_->set_read_timeout(3, 0);
+    const std::string video =
+        "/assets/ref-vi-frac-1/cn-vi-frac-1-2/encoded/what-is-a-fraction.webm";
+    struct Case {
+        std::string method;
+        std::string path;
+        httplib::Headers headers;
+        int status;
+        long bodySize;  // -1: any
+    };
+    const Case cases[] = {
+        {"HEAD", video, {}, 200, 0},
+        {"GET", video, {{"Range", "bytes=5000-"}}, 416, -1},
+        {"GET", "/assets/no/such/thing.webm", {}, 404, -1},
+        {"HEAD", "/store/details?id=org.zozurud.app", {}, 200, 0},
+        {"GET", "/generate_204", {}, 204, 0},
+        {"GET", video, {{"Range", "bytes=0-9"}}, 206, 10},
+        {"GET", video, {}, 200, 1024},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            auto r = c.method == "HEAD" ? client_->Head(c.path.c_str(), c.headers)
+                                        : client_->Get(c.path.c_str(), c.headers);
+            ASSERT_TRUE(r) << c.method << " " << c.path << ": " << httplib::to_string(r.error());
+            EXPECT_EQ(r->status, c.status) << c.method << " " << c.path;
+            if (c.bodySize >= 0) {
+                EXPECT_EQ(static_cast<long>(r->body.size()), c.bodySize)
+                    << c.method << " " << c.path;
+            }
+        }
+    }
+}
+
 TEST_F(DevserverContent, HomeworkAssignsAChapterAndIslandsWithTeachersAndDueDates) {
     auto r = GetSigned(
         "/feed/student-chapter-homework?boardName=Sunrise%20Board&gradeName=VI"

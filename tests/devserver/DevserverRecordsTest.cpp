@@ -1,7 +1,10 @@
 // The learning-record store and the progress the user record derives from it.
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "DevserverFixture.h"
 #include "data/records/MainUserData.h"
@@ -76,6 +79,27 @@ TEST_F(DevserverRecords, ConcurrentSendersOfTheSameStatementsStoreEachOnce) {
     for (auto& s : senders) s.join();
     EXPECT_EQ(accepted, 72);
     EXPECT_EQ(Stored(), 12);
+}
+
+// Checkpoints copy the write-ahead log into the database file as the server
+// runs; otherwise the log would only grow until the server stops.
+TEST_F(DevserverRecords, TheLogIsFoldedIntoTheDatabaseWhileTheServerRuns) {
+    std::vector<MainSavedData::Root> batch;
+    for (int i = 0; i < 64; ++i) {
+        batch.push_back(IslandStatement(
+            userId_, "what-is-a-fraction", i,
+            "02-02-2025 10:00:" + std::to_string(10 + i % 50) + " #" + std::to_string(i)));
+    }
+    const std::string body = ToJson(batch);
+    ASSERT_EQ(JsonMember(Insert(body)->body, "code"), "1");
+    const std::string file = server_->DataDir() + "/devserver.db";
+    std::error_code ec;
+    uintmax_t size = 0;
+    for (int i = 0; i < 100 && size < body.size(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        size = std::filesystem::file_size(file, ec);
+    }
+    EXPECT_GE(size, body.size());
 }
 
 TEST_F(DevserverRecords, ABatchWithOneBadStatementStoresNothing) {
