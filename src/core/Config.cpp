@@ -103,7 +103,12 @@ size_t CodePoints(std::string_view text) {
 }
 
 std::string Quoted(std::string_view value) {
-    return "\"" + std::string(value) + "\"";
+    // Appended rather than `"\"" + std::string(value)`, which GCC 12 flags
+    // with a false -Wrestrict at -O3.
+    std::string quoted;
+    quoted.reserve(value.size() + 2);
+    quoted.append(1, '"').append(value).append(1, '"');
+    return quoted;
 }
 
 class ProblemList {
