@@ -1,8 +1,6 @@
 #include "Signing.h"
 
-#include <openssl/core_names.h>
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
 
 #include <optional>
 
@@ -84,46 +82,7 @@ bool SameText(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::string SignatureOf(std::string_view key, std::string_view message) {
-    // The same HMAC as the application's, without its one-shot call, which
-    // looks the algorithm up again on every call (OpenSSL 3) under a lock that
-    // all request threads share. A context per thread keeps the key set up.
-    struct Mac {
-        std::string key;
-        EVP_MAC_CTX* ctx = nullptr;
-        ~Mac() { EVP_MAC_CTX_free(ctx); }
-    };
-    static EVP_MAC* const hmac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
-    thread_local Mac mac;
-    if (hmac == nullptr) return HmacSha256Base64(key, message);
-    bool ready = mac.ctx != nullptr && mac.key == key;
-    if (!ready) {
-        EVP_MAC_CTX_free(mac.ctx);
-        mac.ctx = EVP_MAC_CTX_new(hmac);
-        char digest[] = "SHA256";
-        const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string("digest", digest, 0),
-                                     OSSL_PARAM_construct_end()};
-        ready = mac.ctx != nullptr &&
-                EVP_MAC_init(mac.ctx, reinterpret_cast<const unsigned char*>(key.data()),
-                             key.size(), params) == 1;
-        mac.key = ready ? std::string(key) : std::string();
-        if (!ready) return HmacSha256Base64(key, message);
-    } else if (EVP_MAC_init(mac.ctx, nullptr, 0, nullptr) != 1) {  // the same key again
-        mac.key.clear();
-        return HmacSha256Base64(key, message);
-    }
-    unsigned char out[EVP_MAX_MD_SIZE];
-    size_t length = 0;
-    if (EVP_MAC_update(mac.ctx, reinterpret_cast<const unsigned char*>(message.data()),
-                       message.size()) != 1 ||
-        EVP_MAC_final(mac.ctx, out, &length, sizeof out) != 1) {
-        mac.key.clear();
-        return HmacSha256Base64(key, message);
-    }
-    std::string encoded(4 * ((length + 2) / 3), '\0');
-    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()), out,
-                                        static_cast<int>(length));
-    encoded.resize(static_cast<size_t>(written));
-    return encoded;
+    return HmacSha256Base64(key, message);
 }
 
 std::string EscapeSignature(std::string_view text) {

@@ -1,5 +1,6 @@
 #include "data/RequestSigning.h"
 
+#include <openssl/core_names.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
@@ -35,17 +36,67 @@ std::string EscapeURL(std::string_view text) {
     return out;
 }
 
+namespace {
+
+std::string Base64(const unsigned char* bytes, size_t length) {
+    std::string encoded(4 * ((length + 2) / 3), '\0');
+    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()), bytes,
+                                        static_cast<int>(length));
+    encoded.resize(static_cast<size_t>(written));
+    return encoded;
+}
+
+// An HMAC context per thread that keeps its key set up: OpenSSL 3's one-shot
+// call looks the algorithm up again on every call, under a lock shared by all
+// threads (the reference backend checks a signature on every request).
+// False when OpenSSL cannot give one; the caller then uses the one-shot call.
+bool KeptContextHmac(std::string_view key, std::string_view message, unsigned char* out,
+                     size_t& length) {
+    struct Mac {
+        std::string key;
+        EVP_MAC_CTX* ctx = nullptr;
+        ~Mac() { EVP_MAC_CTX_free(ctx); }
+    };
+    static EVP_MAC* const hmac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+    thread_local Mac mac;
+    if (hmac == nullptr) return false;
+    if (mac.ctx != nullptr && mac.key == key) {
+        if (EVP_MAC_init(mac.ctx, nullptr, 0, nullptr) != 1) {  // the same key again
+            mac.key.clear();
+            return false;
+        }
+    } else {
+        EVP_MAC_CTX_free(mac.ctx);
+        mac.ctx = EVP_MAC_CTX_new(hmac);
+        char digest[] = "SHA256";
+        const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string("digest", digest, 0),
+                                     OSSL_PARAM_construct_end()};
+        const bool ready = mac.ctx != nullptr &&
+                           EVP_MAC_init(mac.ctx, reinterpret_cast<const unsigned char*>(key.data()),
+                                        key.size(), params) == 1;
+        mac.key = ready ? std::string(key) : std::string();
+        if (!ready) return false;
+    }
+    if (EVP_MAC_update(mac.ctx, reinterpret_cast<const unsigned char*>(message.data()),
+                       message.size()) != 1 ||
+        EVP_MAC_final(mac.ctx, out, &length, EVP_MAX_MD_SIZE) != 1) {
+        mac.key.clear();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string HmacSha256Base64(std::string_view key, std::string_view message) {
     std::array<unsigned char, EVP_MAX_MD_SIZE> mac{};
+    size_t length = 0;
+    if (KeptContextHmac(key, message, mac.data(), length)) return Base64(mac.data(), length);
     unsigned int macLength = 0;
     HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
          reinterpret_cast<const unsigned char*>(message.data()), message.size(), mac.data(),
          &macLength);
-    std::string encoded(4 * ((macLength + 2) / 3), '\0');
-    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
-                                        mac.data(), static_cast<int>(macLength));
-    encoded.resize(static_cast<size_t>(written));
-    return encoded;
+    return Base64(mac.data(), macLength);
 }
 
 std::string getVerifyParam(std::string_view queryString, std::string_view secret,
