@@ -3,7 +3,6 @@
 #include <exception>
 
 #include "Json.h"
-#include "TlsWrites.h"
 
 namespace zr::devserver {
 
@@ -135,12 +134,6 @@ void Router::Dispatch(const httplib::Request& req, httplib::Response& res) const
 void Mount(httplib::Server& server, const Router& router) {
     const auto dispatch = [&router](const httplib::Request& req, httplib::Response& res) {
         router.Dispatch(req, res);
-        // The library writes such a body right after the head: both go in one
-        // write. (A HEAD answer has no body; a Range answer's may be cut away.)
-        if (req.ssl != nullptr && !res.body.empty() && req.method != "HEAD" &&
-            !req.has_header("Range")) {
-            HoldNextWrite(req.ssl);
-        }
     };
     // The library matches these patterns against the decoded path; ".*" takes
     // everything so that the router alone decides.

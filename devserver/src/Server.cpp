@@ -15,7 +15,6 @@
 #include "Seed.h"
 #include "StatementStore.h"
 #include "StatementWriter.h"
-#include "TlsWrites.h"
 #include "Users.h"
 #include "core/Config.h"
 
@@ -67,13 +66,12 @@ void DevServer::Configure(httplib::Server& server) {
     server.new_task_queue = [threads] {
         return new httplib::ThreadPool(static_cast<size_t>(threads));
     };
-    // Called once an answer is written: nothing may stay held back then.
-    server.set_logger(
-        [log = options_.log](const httplib::Request& req, const httplib::Response& res) {
-            ReleaseHeldWrite(req.ssl);
+    if (options_.log) {
+        server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
             // The path only: the query carries signatures and personal values.
-            if (log) std::cerr << req.method << " " << req.path << " " << res.status << "\n";
+            std::cerr << req.method << " " << req.path << " " << res.status << "\n";
         });
+    }
 }
 
 void DevServer::Start() {

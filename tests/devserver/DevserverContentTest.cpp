@@ -117,9 +117,8 @@ TEST_F(DevserverContent, AssetsServeVideosWithRangesAndThePictures) {
     EXPECT_NE(store->body.find("org.zozurud.app"), std::string::npos);
 }
 
-// An answer's head is held back to go out with its body; answers without a
-// body written after the head (HEAD, an unsatisfiable range, 204) must not be
-// left waiting on a kept-alive connection.
+// Answers of every shape, with and without a body (HEAD, an unsatisfiable
+// range, 204), follow each other on one kept-alive connection, none left waiting.
 TEST_F(DevserverContent, AnswersOfEveryShapeFollowEachOtherOnOneConnection) {
     client_->set_read_timeout(3, 0);
     const std::string video =
