@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "data/json/Record.h"
 #include "data/records/ContentHandler.h"
@@ -135,4 +138,75 @@ TEST(RecordMechanism, ReadingInsideAnAfterReadDoesNotDisturbTheOuterDocument) {
     EXPECT_EQ(r->list[1].innerValue, "two");
     EXPECT_EQ(r->list[1].after, "a2");
     EXPECT_EQ(r->tail, "end");
+}
+
+namespace {
+struct Numbered {
+    std::string a;
+    int32_t n = 0;
+    std::string inner;  // read from a nested document
+    bool AfterRead(std::string& error) {
+        if (a.starts_with("bad")) {
+            error = a + " is bad";
+            return false;
+        }
+        auto doc = FromJson<Inner>(R"({"v":")" + a + R"("})");
+        if (!doc) return false;
+        inner = doc->v;
+        return true;
+    }
+    ZR_FIELDS(Numbered, ZR_F(a), ZR_F(n))
+};
+struct LongList {
+    std::string head;
+    std::vector<Numbered> items;
+    ZR_FIELDS(LongList, ZR_F(head), ZR_F(items))
+};
+
+// A list long enough to be mapped on several threads; "bad<i>" items fail.
+std::string LongListJson(size_t count, std::initializer_list<size_t> bad) {
+    std::string json = R"({"head":"h","items":[)";
+    for (size_t i = 0; i < count; ++i) {
+        const bool fails = std::find(bad.begin(), bad.end(), i) != bad.end();
+        json += (i ? "," : "") + std::string(R"({"a":")") + (fails ? "bad" : "x") +
+                std::to_string(i) + R"(","n":)" + std::to_string(i) + "}";
+    }
+    return json + "]}";
+}
+}  // namespace
+
+TEST(RecordMechanism, ALongListReadsAsItsElementsInOrderOnEveryThread) {
+    constexpr size_t kCount = 20000;
+    const std::string json = LongListJson(kCount, {});
+    auto check = [&] {
+        auto r = FromJson<LongList>(json);
+        if (!r) return testing::AssertionFailure() << r.error();
+        if (r->items.size() != kCount) return testing::AssertionFailure() << r->items.size();
+        for (size_t i = 0; i < kCount; ++i) {
+            const auto& item = r->items[i];
+            const std::string a = "x" + std::to_string(i);
+            if (item.a != a || item.inner != a || item.n != static_cast<int32_t>(i))
+                return testing::AssertionFailure() << "item " << i << " is " << item.a;
+        }
+        return testing::AssertionSuccess();
+    };
+    EXPECT_TRUE(check());
+    // Reads on several threads at once: one may map in parallel, the rest alone.
+    std::vector<std::thread> readers;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < 4; ++t)
+        readers.emplace_back([&] {
+            for (int k = 0; k < 3; ++k)
+                if (!check()) ++failures;
+        });
+    for (auto& r : readers) r.join();
+    EXPECT_EQ(failures.load(), 0);
+}
+
+TEST(RecordMechanism, ALongListFailsWithItsFirstFailureInDocumentOrder) {
+    auto r = FromJson<LongList>(LongListJson(20000, {19990, 12345, 7000}));
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), "bad7000 is bad");
+    // The thread's next read starts clean.
+    EXPECT_TRUE(FromJson<LongList>(LongListJson(20000, {})).ok());
 }

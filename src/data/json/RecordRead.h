@@ -10,8 +10,10 @@
 #include <simdjson.h>
 
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "data/json/Record.h"
 
@@ -45,6 +47,65 @@ bool ReadField(std::string_view key, dom::element e, T& obj, std::index_sequence
 
 // The first failure reported by a record's AfterRead during the current read.
 std::string& ReadFailure();
+
+// ---- lists of records mapped on several threads -----------------------------
+// A content feed or a full chapter is tens of thousands of texts; its largest
+// list of records is mapped on a few threads, which share the read-only DOM.
+
+// Tape slots from which a list of records is worth splitting (about 200 KB of
+// JSON); smaller lists cost less than waking a thread.
+inline constexpr size_t kParallelMapSlots = size_t{1} << 14;
+
+using MapTask = void (*)(void* context, size_t index) noexcept;
+
+// Runs task(context, i) for every i < count on the calling thread and the
+// pool's threads, returning when all have run. False, with nothing run, when
+// the pool has no threads or is busy with another list.
+bool RunOnMapThreads(size_t count, MapTask task, void* context);
+
+// True inside a task: nested lists are mapped by the thread that reached them.
+bool& InParallelMap();
+
+template <class E>
+bool ReadRecordsInParallel(dom::array a, std::vector<E>& out) {
+    if (InParallelMap() || a.number_of_slots() < kParallelMapSlots) return false;
+    struct Job {
+        std::vector<dom::element> items;
+        E* out = nullptr;
+        std::vector<std::string> failures;  // each item's AfterRead failure
+        std::vector<std::exception_ptr> errors;
+    } job;
+    job.items.reserve(a.size());
+    for (dom::element item : a) job.items.push_back(item);
+    const size_t n = job.items.size();
+    if (n < 2) return false;
+    out.clear();
+    out.resize(n);
+    job.out = out.data();
+    job.failures.resize(n);
+    job.errors.resize(n);
+    const MapTask task = [](void* context, size_t i) noexcept {
+        auto& j = *static_cast<Job*>(context);
+        // The caller's own failure so far stays first.
+        std::string before = std::move(ReadFailure());
+        ReadFailure().clear();
+        InParallelMap() = true;
+        try {
+            ReadValue(j.items[i], j.out[i]);
+        } catch (...) {
+            j.errors[i] = std::current_exception();
+        }
+        InParallelMap() = false;
+        j.failures[i] = std::move(ReadFailure());
+        ReadFailure() = std::move(before);
+    };
+    if (!RunOnMapThreads(n, task, &job)) return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (job.errors[i]) std::rethrow_exception(job.errors[i]);
+        if (!job.failures[i].empty() && ReadFailure().empty()) ReadFailure() = job.failures[i];
+    }
+    return true;
+}
 
 template <IsRecord T>
 void ReadObject(dom::object obj, T& out) {
@@ -120,6 +181,9 @@ void ReadValue(dom::element e, T& out) {
     } else if constexpr (IsVector<T>::value) {
         if (!e.is_array()) return;
         const dom::array a = e.get_array().value_unsafe();
+        if constexpr (IsRecord<typename T::value_type>) {
+            if (ReadRecordsInParallel(a, out)) return;
+        }
         out.clear();
         out.reserve(a.size());
         for (dom::element item : a) ReadValue(item, out.emplace_back());
