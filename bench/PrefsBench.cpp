@@ -113,7 +113,7 @@ void WriteFileDurably(const std::string& path, const std::string& bytes) {
 // minutes); the figure is the median of the pairs' ratios. Each block is
 // long enough for its loop to be warm, as in a benchmark of its own.
 template <class Measured, class Reference>
-double MedianPairedRatio(Measured&& measured, Reference&& reference) {
+double MedianPairedRatio(const char* name, Measured&& measured, Reference&& reference) {
     using Clock = std::chrono::steady_clock;
     constexpr int kPairs = 41;
     constexpr auto kBlock = std::chrono::milliseconds(60);
@@ -128,19 +128,29 @@ double MedianPairedRatio(Measured&& measured, Reference&& reference) {
         } while (Clock::now() - start < kBlock);
         return seconds / static_cast<double>(n);
     };
-    std::vector<double> ratios;
+    std::vector<double> ratios, measuredUs, referenceUs;
     for (int i = 0; i < kPairs; ++i) {
         // Alternate which side goes first, so neither always follows the other.
+        double m, r;
         if (i % 2 == 0) {
-            const double m = block(measured);
-            ratios.push_back(m / block(reference));
+            m = block(measured);
+            r = block(reference);
         } else {
-            const double r = block(reference);
-            ratios.push_back(block(measured) / r);
+            r = block(reference);
+            m = block(measured);
         }
+        ratios.push_back(m / r);
+        measuredUs.push_back(m * 1e6);
+        referenceUs.push_back(r * 1e6);
     }
-    std::nth_element(ratios.begin(), ratios.begin() + kPairs / 2, ratios.end());
-    return ratios[kPairs / 2];
+    auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    std::fprintf(stderr, "%s: %d pairs of %lld ms blocks; medians %.0f us against %.0f us\n",
+                 name, kPairs, static_cast<long long>(kBlock.count()), median(measuredUs),
+                 median(referenceUs));
+    return median(ratios);
 }
 
 // Every figure compares medians of the same number of repetitions, in one unit.
@@ -285,6 +295,7 @@ int main(int argc, char** argv) {
             return std::chrono::duration<double>(b - a).count();
         };
         feedRatio = MedianPairedRatio(
+            "feed load against the bare parse",
             [&] {
                 const auto t0 = Clock::now();
                 auto root = *zr::ReadStoredRecord<zr::ContentHandler::Root>(feedStore, kFeedKey);
