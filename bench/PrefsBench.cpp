@@ -198,6 +198,35 @@ int main(int argc, char** argv) {
     }
     const simdjson::padded_string paddedFeed(feed);
     std::fprintf(stderr, "feed: %zu bytes\n", feed.size());
+    simdjson::dom::parser parser;
+    // The feed figure, measured in pairs first: filling the large stores below
+    // leaves the system writing hundreds of megabytes back for a while.
+    double feedRatio = 0;
+    const std::string filter = benchmark::GetBenchmarkFilter();
+    if (filter.empty() || filter == "." || filter == "all" ||
+        filter.find("Feed") != std::string::npos) {
+        using Clock = std::chrono::steady_clock;
+        auto seconds = [](Clock::time_point a, Clock::time_point b) {
+            return std::chrono::duration<double>(b - a).count();
+        };
+        feedRatio = MedianPairedRatio(
+            "feed load against the bare parse",
+            [&] {
+                const auto t0 = Clock::now();
+                auto root = *zr::ReadStoredRecord<zr::ContentHandler::Root>(feedStore, kFeedKey);
+                const auto t1 = Clock::now();
+                if (!root) Die("feed load failed");
+                benchmark::DoNotOptimize(root);
+                return seconds(t0, t1);  // freeing the feed is not part of loading
+            },
+            [&] {
+                const auto t0 = Clock::now();
+                simdjson::dom::element doc;
+                if (parser.parse(paddedFeed).get(doc)) Die("simdjson failed");
+                benchmark::DoNotOptimize(doc);
+                return seconds(t0, Clock::now());
+            });
+    }
 
     Register("FeedLoadOurs", [&](benchmark::State& state) {
         for (auto _ : state) {
@@ -212,7 +241,6 @@ int main(int argc, char** argv) {
         }
         state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(feed.size()));
     });
-    simdjson::dom::parser parser;
     Register("FeedParseSimdjson", [&](benchmark::State& state) {
         for (auto _ : state) {
             simdjson::dom::element doc;
@@ -284,34 +312,6 @@ int main(int argc, char** argv) {
     };
     Register("Write100kIn300MB", writeInto(*large))->UseRealTime();
     Register("Write100kIn1MB", writeInto(*small))->UseRealTime();
-
-    // The feed figure, measured in pairs before the other benchmarks.
-    double feedRatio = 0;
-    const std::string filter = benchmark::GetBenchmarkFilter();
-    if (filter.empty() || filter == "." || filter == "all" ||
-        filter.find("Feed") != std::string::npos) {
-        using Clock = std::chrono::steady_clock;
-        auto seconds = [](Clock::time_point a, Clock::time_point b) {
-            return std::chrono::duration<double>(b - a).count();
-        };
-        feedRatio = MedianPairedRatio(
-            "feed load against the bare parse",
-            [&] {
-                const auto t0 = Clock::now();
-                auto root = *zr::ReadStoredRecord<zr::ContentHandler::Root>(feedStore, kFeedKey);
-                const auto t1 = Clock::now();
-                if (!root) Die("feed load failed");
-                benchmark::DoNotOptimize(root);
-                return seconds(t0, t1);  // freeing the feed is not part of loading
-            },
-            [&] {
-                const auto t0 = Clock::now();
-                simdjson::dom::element doc;
-                if (parser.parse(paddedFeed).get(doc)) Die("simdjson failed");
-                benchmark::DoNotOptimize(doc);
-                return seconds(t0, Clock::now());
-            });
-    }
 
     Collector collector;
     collector.SetOutputStream(&std::cerr);
