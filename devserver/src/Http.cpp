@@ -167,4 +167,14 @@ bool IsLoopback(const httplib::Request& req) {
            req.remote_addr.starts_with("127.") || req.remote_addr == "::ffff:127.0.0.1";
 }
 
+bool ValidIdentity(std::string_view s) {
+    if (s.empty() || s.size() > 32) return false;
+    for (const char c : s) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace zr::devserver

@@ -70,4 +70,8 @@ void Mount(httplib::Server& server, const Router& router);
 
 bool IsLoopback(const httplib::Request& req);
 
+// A mobile number or login code as the services take it: 1 to 32 ASCII
+// letters and digits, so it can name a student in a log line or a query.
+bool ValidIdentity(std::string_view s);
+
 }  // namespace zr::devserver

@@ -8,16 +8,6 @@ namespace zr::devserver {
 
 namespace {
 
-bool ValidNumber(const std::string& s) {
-    if (s.empty() || s.size() > 32) return false;
-    for (const char c : s) {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool ValidDiallingCode(const std::string& s) {
     if (s.empty() || s.size() > 8) return false;
     for (const char c : s) {
@@ -63,7 +53,7 @@ void OtpService::Send(const httplib::Request& req, httplib::Response& res) {
     const auto dialling = m.String("country_code", true);
     m.String("native_app_call");
     if (!m.ok()) return SendError(res, 400, m.error());
-    if (!ValidNumber(*mobile)) {
+    if (!ValidIdentity(*mobile)) {
         return SendError(res, 400, "user_mobile must be 1 to 32 letters or digits");
     }
     if (!ValidDiallingCode(*dialling)) {

@@ -38,16 +38,6 @@ UserRow ReadRow(const Statement& q) {
     return u;
 }
 
-bool ValidIdentity(const std::string& s) {
-    if (s.empty() || s.size() > 32) return false;
-    for (const char c : s) {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool PlainText(const std::string& s, size_t maxBytes) {
     if (s.size() > maxBytes) return false;
     for (const char c : s) {
