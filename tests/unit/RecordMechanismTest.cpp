@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <thread>
 
 #include "data/json/Record.h"
@@ -138,6 +139,11 @@ TEST(RecordMechanism, ReadingInsideAnAfterReadDoesNotDisturbTheOuterDocument) {
     EXPECT_EQ(r->list[1].innerValue, "two");
     EXPECT_EQ(r->list[1].after, "a2");
     EXPECT_EQ(r->tail, "end");
+    // A failure stays reported when a later element reads a nested document.
+    auto failed = FromJson<NestedOuter>(
+        R"({"list":[{"json":"{broken"},{"json":"{\"v\":\"two\"}"}],"tail":"end"})");
+    ASSERT_FALSE(failed.ok());
+    EXPECT_TRUE(failed.error().starts_with("malformed JSON")) << failed.error();
 }
 
 namespace {
@@ -209,4 +215,117 @@ TEST(RecordMechanism, ALongListFailsWithItsFirstFailureInDocumentOrder) {
     EXPECT_EQ(r.error(), "bad7000 is bad");
     // The thread's next read starts clean.
     EXPECT_TRUE(FromJson<LongList>(LongListJson(20000, {})).ok());
+}
+
+namespace {
+struct Leaf {
+    std::string text;
+    std::string id;
+    int32_t n = 0;
+    bool operator==(const Leaf&) const = default;
+    ZR_FIELDS(Leaf, ZR_F(text), ZR_F(id), ZR_F(n))
+};
+struct Big {
+    std::string id;
+    std::string name;
+    std::vector<Leaf> leaves;
+    bool operator==(const Big&) const = default;
+    ZR_FIELDS(Big, ZR_F(id), ZR_F(name), ZR_F(leaves))
+};
+struct Shelf {
+    std::string version;
+    std::vector<Big> bigs;
+    bool operator==(const Shelf&) const = default;
+    ZR_FIELDS(Shelf, ZR_F(version), ZR_F(bigs))
+};
+struct Library {
+    std::string title;
+    std::vector<int32_t> numbers;
+    Shelf shelf;
+    std::vector<Big> more;
+    std::string tail;
+    bool operator==(const Library&) const = default;
+    ZR_FIELDS(Library, ZR_F(title), ZR_F(numbers), ZR_F(shelf), ZR_F(more), ZR_F(tail))
+};
+
+struct LibraryShape {
+    bool leafIdFirst = false;      // leaves start with the key the list's elements start with
+    bool pretty = false;           // ", " between elements
+    size_t oddElement = SIZE_MAX;  // this element starts with another key
+};
+
+// About 300 KB: large enough to be read in parts.
+std::string LibraryJson(const LibraryShape& shape = {}) {
+    std::string json =
+        R"({"title":"a \"quoted\" [{ title","numbers":[1,2,3],"shelf":{"version":"v{[","bigs":[)";
+    for (size_t i = 0; i < 120; ++i) {
+        if (i) json += shape.pretty ? ", " : ",";
+        const std::string id = "\"id\":\"b" + std::to_string(i) + "\"";
+        json += i == shape.oddElement ? "{\"name\":\"odd\"," + id : "{" + id + ",\"name\":\"big\"";
+        json += ",\"leaves\":[";
+        for (size_t k = 0; k < 40; ++k) {
+            const std::string leafId = "\"id\":\"l" + std::to_string(k) + "\"";
+            const std::string text = "\"text\":\"caf\\u00e9 },{\\\"id\\\" \\\\\"";
+            json += k ? "," : "";
+            json += "{" + (shape.leafIdFirst ? leafId + "," + text : text + "," + leafId) +
+                    ",\"n\":" + std::to_string(k) + "}";
+        }
+        json += "]}";
+    }
+    return json + R"(]},"more":[{"id":"m"}],"tail":"end"})";
+}
+}  // namespace
+
+// A large document is parsed in parts on several threads. Whatever the text,
+// the result or the error must be the one of reading it whole.
+TEST(RecordMechanism, ALargeDocumentReadInPartsEqualsItsWholeRead) {
+    const std::string base = LibraryJson();
+    auto replaced = [&](std::string_view from, std::string_view to) {
+        std::string s = base;
+        const size_t at = s.find(from, s.size() / 2);
+        return s.replace(at, from.size(), to);
+    };
+    struct Case {
+        const char* name;
+        std::string json;
+        std::optional<bool> inParts;  // unset: either way is right
+    } cases[] = {
+        {"plain", base, true},
+        {"nested objects start like the elements", LibraryJson({.leafIdFirst = true}), false},
+        {"one element starts with another key", LibraryJson({.oddElement = 60}), std::nullopt},
+        {"pretty-printed list", LibraryJson({.pretty = true}), false},
+        {"the list's key repeated after it",
+         base.substr(0, base.size() - 1) + R"(,"shelf":{"bigs":[{"id":"x"}]}})", false},
+        {"a broken element", replaced(R"("n":3})", R"("n":3,})"), false},
+        {"invalid UTF-8 in an element", replaced("caf", "ca\xff"), false},
+        {"a truncated document", base.substr(0, base.size() - 40), false},
+        {"trailing text", base + "]", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Beyond the head a list may start in: read whole.
+        const auto whole = FromJson<Library>(std::string(detail::kSplitHeadBytes, ' ') + c.json);
+        const auto got = FromJson<Library>(c.json);
+        ASSERT_EQ(got.ok(), whole.ok()) << (got.ok() ? whole.error() : got.error());
+        if (got.ok()) {
+            EXPECT_TRUE(*got == *whole);
+        } else {
+            EXPECT_EQ(got.error(), whole.error());
+        }
+        if (c.inParts) {
+            EXPECT_EQ(detail::TryReadInParts<Library>(detail::PaddedCopy(c.json)).has_value(),
+                      *c.inParts);
+        }
+    }
+    // The parts keep their order: every element in its place.
+    const auto r = FromJson<Library>(base);
+    ASSERT_TRUE(r.ok()) << r.error();
+    for (size_t i = 0; i < r->shelf.bigs.size(); ++i) {
+        ASSERT_EQ(r->shelf.bigs[i].id, "b" + std::to_string(i));
+        ASSERT_EQ(r->shelf.bigs[i].leaves.size(), 40u);
+    }
+    EXPECT_EQ(r->shelf.bigs[7].leaves[39].text, "caf\u00e9 },{\"id\" \\");
+    EXPECT_EQ(r->title, "a \"quoted\" [{ title");
+    EXPECT_EQ(r->tail, "end");
+    EXPECT_EQ(r->more.size(), 1u);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -27,7 +28,9 @@ std::string& ReadFailure() {
     return failure;
 }
 
-std::string MinifiedJson(dom::element e) { return simdjson::minify(e); }
+std::string MinifiedJson(dom::element e) {
+    return simdjson::minify(e);
+}
 
 namespace {
 thread_local int readDepth = 0;
@@ -71,6 +74,225 @@ Result<dom::element> DocumentRead::ParseInPlace(std::string_view json) {
                                           simdjson::error_message(e));
     }
     return root;
+}
+
+bool SplitReadAllowed(size_t bytes) {
+    return bytes >= kSplitReadBytes && readDepth == 0 && !InParallelMap();
+}
+
+namespace {
+
+constexpr size_t kSplitPathDepth = 8;
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// A small tokenizer for the head of a document: only as much JSON as is
+// needed to know where the list starts and under which keys. The frame's
+// parse checks that this head is valid JSON.
+class HeadScan {
+  public:
+    explicit HeadScan(std::string_view json)
+        : text_(json.substr(0, std::min(json.size(), kSplitHeadBytes))) {}
+
+    bool Find(SplitHead& head) {
+        Space();
+        if (!Take('{')) return false;
+        std::vector<std::string> path;  // keys of the objects entered
+        std::string key;
+        for (;;) {
+            Space();
+            if (At('"')) {
+                if (!PlainString(key)) return false;
+                Space();
+                if (!Take(':')) return false;
+                Space();
+                if (At('{')) {
+                    if (path.size() == kSplitPathDepth) return false;
+                    path.push_back(key);
+                    ++i_;
+                    continue;
+                }
+                if (At('[')) {
+                    size_t j = i_ + 1;
+                    while (j < text_.size() && IsSpace(text_[j])) ++j;
+                    if (j < text_.size() && text_[j] == '{') {
+                        i_ = j + 1;
+                        Space();
+                        std::string first;
+                        if (!At('"') || !PlainString(first)) return false;
+                        path.push_back(key);
+                        head.path = std::move(path);
+                        head.first = j;
+                        head.boundary = "},{\"" + first + "\"";
+                        return true;
+                    }
+                }
+                if (!SkipValue()) return false;
+            } else if (!At('}')) {
+                return false;
+            }
+            // After a value: the next key, or the end of one or more objects.
+            for (;;) {
+                Space();
+                if (Take(',')) break;
+                if (!Take('}') || path.empty()) return false;  // the document has no such list
+                path.pop_back();
+            }
+        }
+    }
+
+  private:
+    bool At(char c) const { return i_ < text_.size() && text_[i_] == c; }
+    bool Take(char c) {
+        if (!At(c)) return false;
+        ++i_;
+        return true;
+    }
+    void Space() {
+        while (i_ < text_.size() && IsSpace(text_[i_])) ++i_;
+    }
+    // A string without escapes (keys on the path are plain).
+    bool PlainString(std::string& out) {
+        const size_t start = ++i_;
+        for (; i_ < text_.size(); ++i_) {
+            if (text_[i_] == '\\') return false;
+            if (text_[i_] == '"') {
+                out.assign(text_.substr(start, i_ - start));
+                ++i_;
+                return true;
+            }
+        }
+        return false;
+    }
+    bool SkipString() {
+        for (++i_; i_ < text_.size(); ++i_) {
+            if (text_[i_] == '\\') {
+                ++i_;
+            } else if (text_[i_] == '"') {
+                ++i_;
+                return true;
+            }
+        }
+        return false;
+    }
+    // A value that is not on the path: a scalar, or a container skipped with
+    // its strings.
+    bool SkipValue() {
+        int depth = 0;
+        do {
+            if (i_ >= text_.size()) return false;
+            const char c = text_[i_];
+            if (c == '"') {
+                if (!SkipString()) return false;
+            } else if (c == '{' || c == '[') {
+                ++depth;
+                ++i_;
+            } else if (c == '}' || c == ']') {
+                if (--depth < 0) return false;
+                ++i_;
+            } else if (depth == 0) {
+                while (i_ < text_.size() && !IsSpace(text_[i_]) && text_[i_] != ',' &&
+                       text_[i_] != '}' && text_[i_] != ']') {
+                    ++i_;
+                }
+                return i_ < text_.size();
+            } else {
+                ++i_;
+            }
+        } while (depth > 0);
+        return true;
+    }
+
+    std::string_view text_;
+    size_t i_ = 0;
+};
+
+struct PartBuffers {
+    dom::parser parser;
+    std::string buffer;  // a run of elements or the frame, with padding
+};
+
+PartBuffers& Parts() {
+    thread_local PartBuffers parts;
+    return parts;
+}
+
+// Room for `bytes` and the padding; grown, never shrunk, so it is not
+// cleared again at every read.
+char* Room(std::string& buffer, size_t bytes) {
+    if (buffer.size() < bytes + simdjson::SIMDJSON_PADDING) {
+        buffer.resize(bytes + simdjson::SIMDJSON_PADDING);
+    }
+    return buffer.data();
+}
+
+bool ParseParts(const char* data, size_t size, dom::element& root) {
+    return !Parts().parser.parse(data, size, false).get(root);
+}
+
+}  // namespace
+
+bool FindSplitHead(std::string_view json, SplitHead& head) {
+    return HeadScan(json).Find(head);
+}
+
+bool PathIsUnique(dom::element root, const std::vector<std::string>& path) {
+    dom::element at = root;
+    for (const std::string& key : path) {
+        dom::object obj;
+        if (at.get_object().get(obj)) return false;
+        int count = 0;
+        for (const auto [k, v] : obj) {
+            if (k == key) {
+                ++count;
+                at = v;
+            }
+        }
+        if (count != 1) return false;
+    }
+    return at.is_array();
+}
+
+std::string_view PaddedCopy(std::string_view json) {
+    thread_local std::string whole;
+    char* data = Room(whole, json.size());
+    std::memcpy(data, json.data(), json.size());
+    return {data, json.size()};
+}
+
+size_t FindStartingIn(std::string_view text, std::string_view pattern, size_t from, size_t to) {
+    if (from >= to) return std::string_view::npos;
+    const size_t q =
+        text.substr(0, std::min(text.size(), to - 1 + pattern.size())).find(pattern, from);
+    return q < to ? q : std::string_view::npos;
+}
+
+PartRead::PartRead() {
+    ++readDepth;
+}
+PartRead::~PartRead() {
+    --readDepth;
+}
+
+bool PartRead::Parse(std::string_view text, dom::element& root) {
+    return ParseParts(text.data(), text.size(), root);
+}
+
+bool PartRead::ParseList(std::string_view elements, dom::element& root) {
+    char* data = Room(Parts().buffer, elements.size() + 2);
+    data[0] = '[';
+    std::memcpy(data + 1, elements.data(), elements.size());
+    data[elements.size() + 1] = ']';
+    return ParseParts(data, elements.size() + 2, root) && root.is_array();
+}
+
+bool PartRead::ParseJoined(std::string_view head, std::string_view tail, dom::element& root) {
+    char* data = Room(Parts().buffer, head.size() + tail.size());
+    std::memcpy(data, head.data(), head.size());
+    std::memcpy(data + head.size(), tail.data(), tail.size());
+    return ParseParts(data, head.size() + tail.size(), root);
 }
 
 bool& InParallelMap() {

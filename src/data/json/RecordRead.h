@@ -9,9 +9,15 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <limits>
+#include <optional>
+#include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -105,6 +111,223 @@ bool ReadRecordsInParallel(dom::array a, std::vector<E>& out) {
         if (!job.failures[i].empty() && ReadFailure().empty()) ReadFailure() = job.failures[i];
     }
     return true;
+}
+
+// ---- large documents parsed in parts ---------------------------------------
+// A content feed is mostly one list of large records. Such a document is
+// parsed in parts on the map threads: each part is a run of the list's
+// elements, parsed and mapped where it lies in the text, and the rest (the
+// frame: the text before the list and from its last element on) is parsed
+// once. Elements are found by the text between two of them, `},{"<key>"`
+// with the first element's first key. Every part must parse as whole values,
+// so a wrong guess fails a part; any failure reads the document whole, which
+// then gives the result and the error exactly as before.
+
+// Documents from this size are parsed in parts.
+inline constexpr size_t kSplitReadBytes = size_t{1} << 17;
+// How far into a document the list read in parts may start.
+inline constexpr size_t kSplitHeadBytes = 4096;
+// Each task looks for elements starting in this many bytes of the text.
+inline constexpr size_t kSplitRegionBytes = size_t{1} << 14;
+
+struct SplitHead {
+    std::vector<std::string> path;  // keys from the root object down to the list
+    size_t first = 0;               // offset of the list's first element
+    std::string boundary;           // the text between two elements
+};
+
+// Whether this thread may read a document of `bytes` in parts: not inside
+// another read, and large enough to be worth it.
+bool SplitReadAllowed(size_t bytes);
+// Finds, near the start of `json`, the first list whose first value is an
+// object, through objects only; false when there is none.
+bool FindSplitHead(std::string_view json, SplitHead& head);
+// Whether each key of `path` occurs once in its object, ending at an array:
+// a repeated key would let a later value replace the list read in parts.
+bool PathIsUnique(dom::element root, const std::vector<std::string>& path);
+// A copy of `json` followed by simdjson's padding, in a buffer of the thread.
+std::string_view PaddedCopy(std::string_view json);
+
+// Parses the parts of one task on the thread's own parser. While it lives,
+// reads started from an AfterRead get parsers of their own.
+class PartRead {
+  public:
+    PartRead();
+    ~PartRead();
+    PartRead(const PartRead&) = delete;
+    PartRead& operator=(const PartRead&) = delete;
+    // `text` is followed by readable bytes (the rest of the document).
+    bool Parse(std::string_view text, dom::element& root);
+    // Parses `[` + elements + `]`.
+    bool ParseList(std::string_view elements, dom::element& root);
+    // Parses head + tail.
+    bool ParseJoined(std::string_view head, std::string_view tail, dom::element& root);
+};
+
+// The first occurrence of `pattern` starting in [from, to), or npos.
+size_t FindStartingIn(std::string_view text, std::string_view pattern, size_t from, size_t to);
+
+template <class T, class Root, class Get, class OnList>
+bool FindListField(const std::vector<std::string>& path, size_t depth, const Get& get,
+                   OnList& onList);
+
+template <class T, class Root, class F, class Get, class OnList>
+bool FindListFieldIn(const F& field, const std::vector<std::string>& path, size_t depth,
+                     const Get& get, OnList& onList) {
+    if (field.key != path[depth]) return false;
+    using M = std::remove_cvref_t<decltype(std::declval<T&>().*(field.member))>;
+    const auto member = field.member;
+    const auto next = [get, member](Root& r) -> M& { return get(r).*member; };
+    const bool last = depth + 1 == path.size();
+    if constexpr (IsVector<M>::value) {
+        if constexpr (IsRecord<typename M::value_type>) {
+            if (last) return onList(std::type_identity<typename M::value_type>{}, next);
+        }
+        return false;
+    } else if constexpr (IsRecord<M>) {
+        return !last && FindListField<M, Root>(path, depth + 1, next, onList);
+    } else {
+        return false;
+    }
+}
+
+// Finds the list field at `path` below T and calls onList with its element
+// type and a way to reach it from Root. A record on the way that has an
+// AfterRead would see the list before it is complete, so it is not passed.
+template <class T, class Root, class Get, class OnList>
+bool FindListField(const std::vector<std::string>& path, size_t depth, const Get& get,
+                   OnList& onList) {
+    if constexpr (requires(T & t, std::string & e) { t.AfterRead(e); }) {
+        return false;
+    } else {
+        return std::apply(
+            [&](const auto&... field) {
+                return (FindListFieldIn<T, Root>(field, path, depth, get, onList) || ...);
+            },
+            T::Fields());
+    }
+}
+
+template <class Root, class E, class Access>
+std::optional<Root> ReadInParts(std::string_view json, const SplitHead& head, Access access) {
+    struct Job {
+        std::string_view json;
+        const SplitHead* head;
+        size_t regions = 0;
+        std::vector<std::vector<E>> parts;  // each region's elements, in order
+        std::optional<Root> frame;
+        std::atomic<bool> failed{false};
+
+        // Reads the elements that start in region r; the one that starts the
+        // list's last element reads the frame too.
+        static bool ReadRegion(Job& j, size_t r) {
+            const std::string_view text = j.json, b = j.head->boundary;
+            const size_t begin = j.head->first + r * kSplitRegionBytes;
+            const size_t end = std::min(begin + kSplitRegionBytes, text.size());
+            // An element starts two bytes into the boundary before it.
+            std::vector<size_t> starts;
+            if (r == 0) {
+                starts.push_back(begin);
+            } else {
+                const size_t q = FindStartingIn(text, b, begin - 2, end - 2);
+                if (q == std::string_view::npos) return true;
+                starts.push_back(q + 2);
+            }
+            size_t next;  // the boundary after the elements starting here
+            for (;;) {
+                next = text.find(b, starts.back() + 1);
+                if (next == std::string_view::npos || next + 2 >= end) break;
+                starts.push_back(next + 2);
+            }
+            const bool holdsLast = next == std::string_view::npos;
+            const size_t runs = starts.size() - (holdsLast ? 1 : 0);
+            // No boundary at all (a pretty-printed list, say): reading it
+            // whole maps the list on several threads instead.
+            if (holdsLast && r == 0 && runs == 0) return false;
+            PartRead read;
+            if (runs > 0) {
+                const size_t stop = holdsLast ? starts[runs] - 1 : next + 1;
+                const std::string_view run = text.substr(starts[0], stop - starts[0]);
+                dom::element root;
+                auto& out = j.parts[r];
+                if (runs == 1) {
+                    if (!read.Parse(run, root)) return false;
+                    ReadValue(root, out.emplace_back());
+                } else {
+                    if (!read.ParseList(run, root)) return false;
+                    const dom::array a = root.get_array().value_unsafe();
+                    out.reserve(a.size());
+                    for (dom::element item : a) ReadValue(item, out.emplace_back());
+                }
+                if (!ReadFailure().empty()) return false;
+            }
+            if (holdsLast) {
+                dom::element root;
+                if (!read.ParseJoined(text.substr(0, j.head->first), text.substr(starts.back()),
+                                      root) ||
+                    !root.is_object() || !PathIsUnique(root, j.head->path)) {
+                    return false;
+                }
+                Root frame{};
+                ReadValue(root, frame);
+                if (!ReadFailure().empty()) return false;
+                j.frame = std::move(frame);
+            }
+            return true;
+        }
+    } job;
+    job.json = json;
+    job.head = &head;
+    job.regions = (json.size() - head.first + kSplitRegionBytes - 1) / kSplitRegionBytes;
+    job.parts.resize(job.regions);
+    const MapTask task = [](void* context, size_t i) noexcept {
+        auto& j = *static_cast<Job*>(context);
+        if (j.failed.load(std::memory_order_relaxed)) return;
+        std::string before = std::move(ReadFailure());
+        ReadFailure().clear();
+        InParallelMap() = true;
+        bool ok = false;
+        try {
+            // From the end, so that the frame's region is taken early.
+            ok = Job::ReadRegion(j, j.regions - 1 - i);
+        } catch (...) {  // read whole again, which passes it on
+        }
+        InParallelMap() = false;
+        ReadFailure() = std::move(before);
+        if (!ok) j.failed.store(true, std::memory_order_relaxed);
+    };
+    if (!RunOnMapThreads(job.regions, task, &job) || job.failed.load() || !job.frame) {
+        return std::nullopt;
+    }
+    Root out = std::move(*job.frame);
+    std::vector<E>& list = access(out);
+    size_t total = list.size();
+    for (const auto& part : job.parts) total += part.size();
+    std::vector<E> all;
+    all.reserve(total);
+    for (auto& part : job.parts) std::move(part.begin(), part.end(), std::back_inserter(all));
+    std::move(list.begin(), list.end(), std::back_inserter(all));
+    list = std::move(all);
+    return out;
+}
+
+// The document read in parts, or nullopt when it is to be read whole.
+template <class T>
+std::optional<T> TryReadInParts(std::string_view json) {
+    if constexpr (!IsRecord<T>) {
+        return std::nullopt;
+    } else {
+        SplitHead head;
+        if (!FindSplitHead(json, head)) return std::nullopt;
+        std::optional<T> out;
+        auto onList = [&]<class E>(std::type_identity<E>, auto access) {
+            out = ReadInParts<T, E>(json, head, access);
+            return true;
+        };
+        FindListField<T, T>(
+            head.path, 0, [](T& t) -> T& { return t; }, onList);
+        return out;
+    }
 }
 
 template <IsRecord T>
@@ -229,19 +452,25 @@ Result<T> MapDocument(Result<dom::element> doc) {
         static_assert(IsRecord<T>, "FromJson reads records and lists of records");
         if (!doc->is_object()) return Result<T>::Fail("expected a JSON object");
     }
+    // A read from inside an AfterRead keeps the outer read's failure so far.
+    std::string outer = std::move(ReadFailure());
     ReadFailure().clear();
     ReadValue(*doc, out);
-    if (!ReadFailure().empty()) {
-        std::string failure = std::move(ReadFailure());
-        ReadFailure().clear();
-        return Result<T>::Fail(std::move(failure));
-    }
+    std::string failure = std::move(ReadFailure());
+    ReadFailure() = std::move(outer);
+    if (!failure.empty()) return Result<T>::Fail(std::move(failure));
     return out;
 }
 }  // namespace detail
 
 template <class T>
 Result<T> FromJson(std::string_view json) {
+    if (detail::SplitReadAllowed(json.size())) {
+        const std::string_view copy = detail::PaddedCopy(json);
+        if (auto parts = detail::TryReadInParts<T>(copy)) return std::move(*parts);
+        detail::DocumentRead read;
+        return detail::MapDocument<T>(read.ParseInPlace(copy));
+    }
     detail::DocumentRead read;
     return detail::MapDocument<T>(read.Parse(json));
 }
@@ -249,9 +478,11 @@ Result<T> FromJson(std::string_view json) {
 template <class T>
 Result<T> FromJsonPadded(const std::string& json) {
     static_assert(kJsonPadding >= simdjson::SIMDJSON_PADDING);
+    if (json.capacity() - json.size() < kJsonPadding) return FromJson<T>(json);
+    if (detail::SplitReadAllowed(json.size())) {
+        if (auto parts = detail::TryReadInParts<T>(json)) return std::move(*parts);
+    }
     detail::DocumentRead read;
-    if (json.capacity() - json.size() < kJsonPadding)
-        return detail::MapDocument<T>(read.Parse(json));
     return detail::MapDocument<T>(read.ParseInPlace(json));
 }
 
