@@ -72,6 +72,26 @@ bool RunOnMapThreads(size_t count, MapTask task, void* context);
 // True inside a task: nested lists are mapped by the thread that reached them.
 bool& InParallelMap();
 
+// A task's own read state: it starts with no failure, and the caller's
+// failure so far is back when it ends; nested lists stay on the thread.
+class MapTaskScope {
+  public:
+    MapTaskScope() : before_(std::move(ReadFailure())) {
+        ReadFailure().clear();
+        InParallelMap() = true;
+    }
+    ~MapTaskScope() {
+        InParallelMap() = false;
+        ReadFailure() = std::move(before_);
+    }
+    MapTaskScope(const MapTaskScope&) = delete;
+    MapTaskScope& operator=(const MapTaskScope&) = delete;
+    std::string TakeFailure() { return std::exchange(ReadFailure(), std::string()); }
+
+  private:
+    std::string before_;
+};
+
 template <class E>
 bool ReadRecordsInParallel(dom::array a, std::vector<E>& out) {
     if (InParallelMap() || a.number_of_slots() < kParallelMapSlots) return false;
@@ -92,18 +112,13 @@ bool ReadRecordsInParallel(dom::array a, std::vector<E>& out) {
     job.errors.resize(n);
     const MapTask task = [](void* context, size_t i) noexcept {
         auto& j = *static_cast<Job*>(context);
-        // The caller's own failure so far stays first.
-        std::string before = std::move(ReadFailure());
-        ReadFailure().clear();
-        InParallelMap() = true;
+        MapTaskScope scope;
         try {
             ReadValue(j.items[i], j.out[i]);
         } catch (...) {
             j.errors[i] = std::current_exception();
         }
-        InParallelMap() = false;
-        j.failures[i] = std::move(ReadFailure());
-        ReadFailure() = std::move(before);
+        j.failures[i] = scope.TakeFailure();
     };
     if (!RunOnMapThreads(n, task, &job)) return false;
     for (size_t i = 0; i < n; ++i) {
@@ -283,17 +298,13 @@ std::optional<Root> ReadInParts(std::string_view json, const SplitHead& head, Ac
     const MapTask task = [](void* context, size_t i) noexcept {
         auto& j = *static_cast<Job*>(context);
         if (j.failed.load(std::memory_order_relaxed)) return;
-        std::string before = std::move(ReadFailure());
-        ReadFailure().clear();
-        InParallelMap() = true;
+        MapTaskScope scope;
         bool ok = false;
         try {
             // From the end, so that the frame's region is taken early.
             ok = Job::ReadRegion(j, j.regions - 1 - i);
         } catch (...) {  // read whole again, which passes it on
         }
-        InParallelMap() = false;
-        ReadFailure() = std::move(before);
         if (!ok) j.failed.store(true, std::memory_order_relaxed);
     };
     if (!RunOnMapThreads(job.regions, task, &job) || job.failed.load() || !job.frame) {
