@@ -42,9 +42,9 @@ namespace {
 using zr::uitest::Pump;
 using zr::uitest::WaitUntil;
 
-zr::qt::AppShell* gShell = nullptr;
-QString gShots;
-bool gBackend = false;
+zr::qt::AppShell*& gShell = zr::uitest::gAppShell;
+QString& gShots = zr::uitest::gScreenshotDir;
+bool& gBackend = zr::uitest::gWithBackend;
 
 void Shot(const char* name) {
     const QString path = gShots + '/' + QLatin1String(name) + QStringLiteral(".png");
@@ -436,28 +436,3 @@ TEST(UiPlatform, TheFontsOfTheListAreInUse) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (QByteArray(argv[i]) == "--screenshots") gShots = QString::fromLocal8Bit(argv[i + 1]);
-    }
-    if (gShots.isEmpty()) gShots = QStringLiteral("ui-screenshots");
-    gBackend = qEnvironmentVariable("ZR_UI_BACKEND") == QLatin1String("1");
-
-    auto config = zr::Config::FromCommandLine(argc, argv);
-    if (!config) {
-        std::fprintf(stderr, "zr_ui_tests: %s\n", config.error().c_str());
-        return 2;
-    }
-    zr::qt::PrepareProcess();
-    QApplication app(argc, argv);
-    zr::qt::NameApplication(app);
-    QTemporaryDir data;
-    zr::qt::AppShell shell(std::move(config).value(), {data.path()});
-    if (!shell.Start()) return 1;
-    gShell = &shell;
-    const int rc = RUN_ALL_TESTS();
-    gShell = nullptr;
-    return rc;
-}

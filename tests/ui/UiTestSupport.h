@@ -5,11 +5,21 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QString>
 #include <QThread>
 
 #include <functional>
 
+namespace zr::qt {
+class AppShell;
+}
+
 namespace zr::uitest {
+
+// Set by the shared entry point (UiMain.cpp) for the whole run.
+extern zr::qt::AppShell* gAppShell;
+extern QString gScreenshotDir;
+extern bool gWithBackend;
 
 // Runs the event loop until `done` holds; false when `ms` pass first.
 inline bool WaitUntil(const std::function<bool()>& done, int ms) {

@@ -1,0 +1,52 @@
+// The entry point of every UI test program: the application under a display
+// server (Xvfb in CI), started once per process, because the web engine
+// starts once per process. Screenshots go to the folder given with
+// --screenshots; look at them.
+//
+//   PROGRAM --config FILE --screenshots DIR [gtest options]
+//
+// With ZR_UI_BACKEND=1 the configuration is the reference backend's.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+#include "UiTestSupport.h"
+#include "shell/AppShell.h"
+#include "shell/Startup.h"
+
+namespace zr::uitest {
+zr::qt::AppShell* gAppShell = nullptr;
+QString gScreenshotDir;
+bool gWithBackend = false;
+}  // namespace zr::uitest
+
+int main(int argc, char** argv) {
+    using namespace zr::uitest;
+    ::testing::InitGoogleTest(&argc, argv);
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (QByteArray(argv[i]) == "--screenshots")
+            gScreenshotDir = QString::fromLocal8Bit(argv[i + 1]);
+    }
+    if (gScreenshotDir.isEmpty()) gScreenshotDir = QStringLiteral("ui-screenshots");
+    gWithBackend = qEnvironmentVariable("ZR_UI_BACKEND") == QLatin1String("1");
+
+    auto config = zr::Config::FromCommandLine(argc, argv);
+    if (!config) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], config.error().c_str());
+        return 2;
+    }
+    zr::qt::PrepareProcess();
+    QApplication app(argc, argv);
+    zr::qt::NameApplication(app);
+    QTemporaryDir data;
+    zr::qt::AppShell shell(std::move(config).value(), {data.path()});
+    if (!shell.Start()) return 1;
+    gAppShell = &shell;
+    const int rc = RUN_ALL_TESTS();
+    gAppShell = nullptr;
+    return rc;
+}
