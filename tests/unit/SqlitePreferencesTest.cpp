@@ -286,6 +286,43 @@ TEST_F(SqlitePreferencesTest, UnusableFileIsMovedAsideAndAFreshStoreOpens) {
     }
 }
 
+// A damaged index passes the check at opening and fails the first call that
+// uses it (found by fuzzing). The call still succeeds, on a fresh store that
+// holds every row the table scan could read; the damaged file is kept aside.
+TEST_F(SqlitePreferencesTest, DamageFoundAfterOpeningIsRecoveredWithWhatCanStillBeRead) {
+    const std::string damaged = ReadFile(fs::path(ZR_TEST_DATA_DIR) / "prefs" / "damaged-index.db");
+    ASSERT_FALSE(damaged.empty());
+    struct Case {
+        const char* name;
+        bool (*firstCall)(SqlitePreferences& p);
+    } cases[] = {
+        {"a write", [](SqlitePreferences& p) { return p.SetString("k", "v"); }},
+        {"a read", [](SqlitePreferences& p) { return p.GetInt("APP_VERSION") == 3; }},
+        {"a delete", [](SqlitePreferences& p) { return p.DeleteKey("volume"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        WriteFile(db_, damaged);
+        {
+            SqlitePreferences p(db_.string());
+            ASSERT_TRUE(p.IsOpen());
+            EXPECT_TRUE(c.firstCall(p));
+            EXPECT_TRUE(p.SetString("after", "works"));
+        }
+        SqlitePreferences again(db_.string());
+        EXPECT_EQ(again.GetString("after"), "works");
+        EXPECT_EQ(again.GetString("CurrentUserData"), R"({"user_mobile":"9000000002"})");
+        EXPECT_EQ(again.GetInt("APP_VERSION"), 3);
+        const auto aside = AsideFiles(dir_);
+        ASSERT_EQ(aside.size(), 1u);
+        // As found, but for the journal mode that opening switched in its header.
+        EXPECT_TRUE(ReadFile(aside[0]).substr(100) == damaged.substr(100))
+            << "the damaged file is kept";
+    }
+}
+
 TEST_F(SqlitePreferencesTest, FailedWriteAnswersFalseKeepsTheOldValueAndTheStoreGoesOn) {
     SqlitePreferences p(db_.string());
     ASSERT_TRUE(p.SetString("record", "old"));

@@ -81,7 +81,7 @@ SqlitePreferences::SqlitePreferences(std::string path) : path_(std::move(path)) 
         Log::Error("preferences: cannot open " + path_ + "; every read and write will fail");
         return;
     }
-    if (!MoveAside()) return;
+    if (MoveAside().empty()) return;
     if (TryOpen() != Opened::Ok) {
         Close(true);
         Log::Error("preferences: cannot create a fresh store at " + path_ +
@@ -194,7 +194,7 @@ void SqlitePreferences::Close(bool keepLog) {
     db_ = nullptr;
 }
 
-bool SqlitePreferences::MoveAside() {
+std::string SqlitePreferences::MoveAside() {
     namespace fs = std::filesystem;
     const std::string aside = AsideName(path_);
     std::error_code ec;
@@ -202,7 +202,7 @@ bool SqlitePreferences::MoveAside() {
     if (ec) {
         Log::Error("preferences: cannot move the unusable " + path_ + " aside: " + ec.message() +
                    "; every read and write will fail");
-        return false;
+        return {};
     }
     // The journals belong to the damaged file: replaying them into the fresh
     // store would corrupt it. They go with it (an empty one is only what the
@@ -219,12 +219,83 @@ bool SqlitePreferences::MoveAside() {
     fs::remove(path_ + "-shm", ec);
     Log::Warning("preferences: " + path_ + " was not a usable database; moved aside to " + aside +
                  " and started an empty store");
+    return aside;
+}
+
+void SqlitePreferences::Note(int rc) {
+    if (IsCorruption(rc)) damaged_ = true;
+}
+
+template <class Op>
+auto SqlitePreferences::Retried(Op op) -> decltype(op()) {
+    damaged_ = false;
+    auto result = op();
+    if (!damaged_) return result;
+    damaged_ = false;
+    if (!Recover()) return result;
+    return op();
+}
+
+bool SqlitePreferences::Recover() {
+    Log::Warning("preferences: " + path_ + " is damaged; recovering what can be read");
+    Close(true);
+    const std::string aside = MoveAside();
+    if (aside.empty()) return false;
+    if (TryOpen() != Opened::Ok) {
+        Close(true);
+        Log::Error("preferences: cannot create a fresh store at " + path_ +
+                   "; every read and write will fail");
+        return false;
+    }
+    Salvage(aside);
     return true;
+}
+
+void SqlitePreferences::Salvage(const std::string& aside) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const bool hadLog = fs::exists(aside + "-wal", ec);
+    sqlite3* old = nullptr;
+    if (sqlite3_open_v2(aside.c_str(), &old, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(old);
+        Log::Warning("preferences: nothing could be read back from " + aside);
+        return;
+    }
+    // The damaged file stays as it was found.
+    sqlite3_db_config(old, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // A plain scan of the table, not through its (possibly damaged) index.
+    sqlite3_stmt* rows = nullptr;
+    sqlite3_stmt* copy = nullptr;
+    int copied = 0;
+    if (sqlite3_prepare_v2(old, "SELECT key, kind, value FROM prefs NOT INDEXED", -1, &rows,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db_,
+                           "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)",
+                           -1, &copy, nullptr) == SQLITE_OK &&
+        Exec(db_, "BEGIN") == SQLITE_OK) {
+        while (sqlite3_step(rows) == SQLITE_ROW) {
+            if (sqlite3_column_type(rows, 0) != SQLITE_TEXT) continue;
+            for (int i = 0; i < 3; ++i)
+                sqlite3_bind_value(copy, i + 1, sqlite3_column_value(rows, i));
+            if (sqlite3_step(copy) == SQLITE_DONE) ++copied;
+            sqlite3_reset(copy);
+        }
+        Exec(db_, "COMMIT");
+    }
+    sqlite3_finalize(rows);
+    sqlite3_finalize(copy);
+    sqlite3_close_v2(old);
+    // Reading made an index and perhaps an empty log beside the damaged file.
+    fs::remove(aside + "-shm", ec);
+    if (!hadLog && fs::file_size(aside + "-wal", ec) == 0) fs::remove(aside + "-wal", ec);
+    Log::Warning("preferences: " + std::to_string(copied) + " values recovered from " + aside);
 }
 
 bool SqlitePreferences::Step(sqlite3_stmt* stmt, const char* what) {
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
+    Note(rc);
     Log::Error(std::string("preferences: ") + what + " failed: " + sqlite3_errmsg(db_));
     return false;
 }
@@ -235,6 +306,7 @@ sqlite3_stmt* SqlitePreferences::Find(std::string_view key, int kind) {
     const int rc = sqlite3_step(get_);
     if (rc == SQLITE_ROW) return get_;
     if (rc != SQLITE_DONE) {
+        Note(rc);
         Log::Error(std::string("preferences: read failed: ") + sqlite3_errmsg(db_));
     }
     return nullptr;
@@ -248,6 +320,11 @@ std::optional<std::string> SqlitePreferences::GetString(std::string_view key) {
 
 bool SqlitePreferences::GetStringInto(std::string_view key, std::string& value,
                                       size_t spareCapacity) {
+    return Retried([&] { return GetStringOnce(key, value, spareCapacity); });
+}
+
+bool SqlitePreferences::GetStringOnce(std::string_view key, std::string& value,
+                                      size_t spareCapacity) {
     if (!db_) return false;
     // The row is found without loading the value; the value is then copied
     // straight into the result through the blob interface. Selecting it
@@ -258,6 +335,7 @@ bool SqlitePreferences::GetStringInto(std::string_view key, std::string& value,
     const int rc = sqlite3_step(getString_);
     if (rc != SQLITE_ROW) {
         if (rc != SQLITE_DONE) {
+            Note(rc);
             Log::Error(std::string("preferences: read failed: ") + sqlite3_errmsg(db_));
         }
         return false;
@@ -268,6 +346,7 @@ bool SqlitePreferences::GetStringInto(std::string_view key, std::string& value,
     sqlite3_blob* blob = nullptr;
     if (sqlite3_blob_open(db_, "main", "prefs", "value", sqlite3_column_int64(getString_, 1), 0,
                           &blob) != SQLITE_OK) {
+        Note(sqlite3_errcode(db_));
         Log::Error(std::string("preferences: read failed: ") + sqlite3_errmsg(db_));
         sqlite3_blob_close(blob);
         return false;
@@ -278,6 +357,7 @@ bool SqlitePreferences::GetStringInto(std::string_view key, std::string& value,
     const int read = sqlite3_blob_read(blob, value.data(), static_cast<int>(value.size()), 0);
     sqlite3_blob_close(blob);
     if (read != SQLITE_OK) {
+        Note(read);
         Log::Error(std::string("preferences: read failed: ") + sqlite3_errstr(read));
         return false;
     }
@@ -285,76 +365,94 @@ bool SqlitePreferences::GetStringInto(std::string_view key, std::string& value,
 }
 
 std::optional<int32_t> SqlitePreferences::GetInt(std::string_view key) {
-    if (!db_) return std::nullopt;
-    StatementUse use{get_};
-    sqlite3_stmt* row = Find(key, kInt);
-    if (!row || sqlite3_column_type(row, 0) != SQLITE_INTEGER) return std::nullopt;
-    const sqlite3_int64 v = sqlite3_column_int64(row, 0);
-    if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
-    return static_cast<int32_t>(v);
+    return Retried([&]() -> std::optional<int32_t> {
+        if (!db_) return std::nullopt;
+        StatementUse use{get_};
+        sqlite3_stmt* row = Find(key, kInt);
+        if (!row || sqlite3_column_type(row, 0) != SQLITE_INTEGER) return std::nullopt;
+        const sqlite3_int64 v = sqlite3_column_int64(row, 0);
+        if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
+        return static_cast<int32_t>(v);
+    });
 }
 
 std::optional<float> SqlitePreferences::GetFloat(std::string_view key) {
-    if (!db_) return std::nullopt;
-    StatementUse use{get_};
-    sqlite3_stmt* row = Find(key, kFloat);
-    if (!row || sqlite3_column_type(row, 0) != SQLITE_INTEGER) return std::nullopt;
-    const sqlite3_int64 v = sqlite3_column_int64(row, 0);
-    if (v < 0 || v > UINT32_MAX) return std::nullopt;
-    return std::bit_cast<float>(static_cast<uint32_t>(v));
+    return Retried([&]() -> std::optional<float> {
+        if (!db_) return std::nullopt;
+        StatementUse use{get_};
+        sqlite3_stmt* row = Find(key, kFloat);
+        if (!row || sqlite3_column_type(row, 0) != SQLITE_INTEGER) return std::nullopt;
+        const sqlite3_int64 v = sqlite3_column_int64(row, 0);
+        if (v < 0 || v > UINT32_MAX) return std::nullopt;
+        return std::bit_cast<float>(static_cast<uint32_t>(v));
+    });
 }
 
 bool SqlitePreferences::SetString(std::string_view key, std::string_view value) {
-    if (!db_) return false;
-    StatementUse use{set_};
-    BindKey(set_, key);
-    sqlite3_bind_int(set_, 2, kString);
-    // A non-null pointer keeps an empty value an empty blob rather than NULL.
-    sqlite3_bind_blob64(set_, 3, value.empty() ? "" : value.data(), value.size(), SQLITE_STATIC);
-    return Step(set_, "write");
+    return Retried([&]() -> bool {
+        if (!db_) return false;
+        StatementUse use{set_};
+        BindKey(set_, key);
+        sqlite3_bind_int(set_, 2, kString);
+        // A non-null pointer keeps an empty value an empty blob rather than NULL.
+        sqlite3_bind_blob64(set_, 3, value.empty() ? "" : value.data(), value.size(),
+                            SQLITE_STATIC);
+        return Step(set_, "write");
+    });
 }
 
 bool SqlitePreferences::SetInt(std::string_view key, int32_t value) {
-    if (!db_) return false;
-    StatementUse use{set_};
-    BindKey(set_, key);
-    sqlite3_bind_int(set_, 2, kInt);
-    sqlite3_bind_int64(set_, 3, value);
-    return Step(set_, "write");
+    return Retried([&]() -> bool {
+        if (!db_) return false;
+        StatementUse use{set_};
+        BindKey(set_, key);
+        sqlite3_bind_int(set_, 2, kInt);
+        sqlite3_bind_int64(set_, 3, value);
+        return Step(set_, "write");
+    });
 }
 
 bool SqlitePreferences::SetFloat(std::string_view key, float value) {
-    if (!db_) return false;
-    StatementUse use{set_};
-    BindKey(set_, key);
-    sqlite3_bind_int(set_, 2, kFloat);
-    sqlite3_bind_int64(set_, 3, std::bit_cast<uint32_t>(value));
-    return Step(set_, "write");
+    return Retried([&]() -> bool {
+        if (!db_) return false;
+        StatementUse use{set_};
+        BindKey(set_, key);
+        sqlite3_bind_int(set_, 2, kFloat);
+        sqlite3_bind_int64(set_, 3, std::bit_cast<uint32_t>(value));
+        return Step(set_, "write");
+    });
 }
 
 bool SqlitePreferences::HasKey(std::string_view key) {
-    if (!db_) return false;
-    StatementUse use{has_};
-    BindKey(has_, key);
-    const int rc = sqlite3_step(has_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc != SQLITE_DONE) {
-        Log::Error(std::string("preferences: read failed: ") + sqlite3_errmsg(db_));
-    }
-    return false;
+    return Retried([&]() -> bool {
+        if (!db_) return false;
+        StatementUse use{has_};
+        BindKey(has_, key);
+        const int rc = sqlite3_step(has_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc != SQLITE_DONE) {
+            Note(rc);
+            Log::Error(std::string("preferences: read failed: ") + sqlite3_errmsg(db_));
+        }
+        return false;
+    });
 }
 
 bool SqlitePreferences::DeleteKey(std::string_view key) {
-    if (!db_) return false;
-    StatementUse use{delete_};
-    BindKey(delete_, key);
-    return Step(delete_, "delete");
+    return Retried([&]() -> bool {
+        if (!db_) return false;
+        StatementUse use{delete_};
+        BindKey(delete_, key);
+        return Step(delete_, "delete");
+    });
 }
 
 bool SqlitePreferences::DeleteAll() {
-    if (!db_) return false;
-    StatementUse use{deleteAll_};
-    return Step(deleteAll_, "delete all");
+    return Retried([&]() -> bool {
+        if (!db_) return false;
+        StatementUse use{deleteAll_};
+        return Step(deleteAll_, "delete all");
+    });
 }
 
 }  // namespace zr

@@ -15,9 +15,12 @@ namespace zr {
 // A file that is not a usable database is renamed to
 // "<path>.corrupt-<unix time>" (its WAL beside it), logged, and replaced by an
 // empty store; the check reads the whole file, about 0.4 ms per MB from the
-// page cache. Failures never throw: reads answer absent, writes answer false,
-// and both are logged. Deleting a key that is not there succeeds. A read-only
-// file can still be read.
+// page cache. Damage the check cannot see (an index that no longer matches
+// its table) shows later as a failed read or write: the file is then moved
+// aside the same way, every row that can still be read is copied into the
+// fresh store, and the call is made again once. Failures never throw: reads answer absent, writes
+// answer false, and both are logged. Deleting a key that is not there succeeds. A read-only file
+// can still be read.
 class SqlitePreferences : public IPreferences {
   public:
     explicit SqlitePreferences(std::string path);
@@ -51,12 +54,22 @@ class SqlitePreferences : public IPreferences {
     Opened TryOpen();
     bool Prepare();
     void Close(bool keepLog = false);
-    bool MoveAside();
+    // The name the file was moved to; empty when it could not be moved.
+    std::string MoveAside();
     bool Step(sqlite3_stmt* stmt, const char* what);
+    // Notes a result code that says the file is damaged.
+    void Note(int rc);
+    // Runs `op`; when it met a damaged file, recovers and runs it again once.
+    template <class Op>
+    auto Retried(Op op) -> decltype(op());
+    bool Recover();
+    void Salvage(const std::string& aside);
     sqlite3_stmt* Find(std::string_view key, int kind);
+    bool GetStringOnce(std::string_view key, std::string& out, size_t spareCapacity);
 
     std::string path_;
     sqlite3* db_ = nullptr;
+    bool damaged_ = false;  // the call in progress met a damaged file
     sqlite3_stmt* get_ = nullptr;
     sqlite3_stmt* getString_ = nullptr;
     sqlite3_stmt* set_ = nullptr;
