@@ -13,6 +13,9 @@ struct HttpRequest {
     std::string url;
     std::vector<std::pair<std::string, std::string>> headers;  // in the order set
     std::string body;                                           // UTF-8 bytes, POST only
+    // The largest answer body taken; a larger one fails the request with
+    // kAnswerTooLarge. 0 for the client's own limit.
+    size_t maxResponseBytes = 0;
     bool operator==(const HttpRequest&) const = default;
 };
 
@@ -26,6 +29,9 @@ struct HttpResponse {
     std::string body;
     std::string error;
 };
+
+// The start of the error text of an answer over its size limit.
+inline constexpr std::string_view kAnswerTooLarge = "Answer too large";
 
 // The standard reason phrase of an HTTP status ("Not Found"), or empty text.
 std::string_view HttpReasonPhrase(int status);

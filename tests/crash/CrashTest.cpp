@@ -2,7 +2,7 @@
 // each kill that the store passes SQLite's integrity check and holds every
 // write the writer had acknowledged (and nothing torn from the one in flight).
 //
-// Usage: zr_crash_test <path of zr_crash_writer>
+// Usage: zr_crash_test <path of zr_crash_writer> [KILLS]   (default 30)
 
 #include <poll.h>
 #include <signal.h>
@@ -30,7 +30,7 @@ using zr::crash::Value;
 
 namespace {
 
-constexpr int kRounds = 30;
+constexpr int kDefaultRounds = 30;
 
 fs::path workDir;  // kept after a failure, for a look at the store
 
@@ -160,8 +160,9 @@ void CheckContents(const fs::path& dir, const std::string& db, int64_t acked) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <crash writer program>\n", argv[0]);
+    const int rounds = argc == 3 ? std::atoi(argv[2]) : kDefaultRounds;
+    if ((argc != 2 && argc != 3) || rounds < 2) {
+        std::fprintf(stderr, "usage: %s <crash writer program> [KILLS]\n", argv[0]);
         return 2;
     }
     const std::string writer = argv[1];
@@ -177,7 +178,7 @@ int main(int argc, char** argv) {
     AckReader acks(-1);
     int killedWhileWriting = 0;
     const auto started = Clock::now();
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         const int64_t before = acks.acked();
         Child child = Spawn(writer, db, before + 1);
         // Most rounds kill in the middle of writing; every fourth one may kill
@@ -208,10 +209,10 @@ int main(int argc, char** argv) {
         CheckContents(dir, db, acks.acked());
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-    std::printf("%d kills, %lld writes acknowledged, store %.1f MB, %.1f s\n", kRounds,
+    std::printf("%d kills, %lld writes acknowledged, store %.1f MB, %.1f s\n", rounds,
                 static_cast<long long>(acks.acked() + 1),
                 static_cast<double>(fs::file_size(db)) / 1e6, seconds);
-    if (killedWhileWriting < kRounds / 2) Fail("too few kills landed while writing");
+    if (killedWhileWriting < rounds / 2) Fail("too few kills landed while writing");
     std::error_code ec;
     fs::remove_all(dir, ec);
     return 0;

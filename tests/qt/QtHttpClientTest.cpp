@@ -3,6 +3,8 @@
 #include <QNetworkReply>
 #include <QTcpServer>
 
+#include <cstdio>
+#include <memory>
 #include <optional>
 
 #include "LocalServer.h"
@@ -72,6 +74,90 @@ TEST(QtHttpClientTest, ErrorStatusKeepsTheBodyAndNamesTheStatus) {
         EXPECT_EQ(r->body, "details");
         EXPECT_EQ(r->error, c.error);
     }
+}
+
+// The peak resident memory of this process so far, in bytes.
+size_t PeakResidentBytes() {
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return 0;
+    char line[256];
+    size_t kb = 0;
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::sscanf(line, "VmHWM: %zu kB", &kb) == 1) break;
+    }
+    std::fclose(status);
+    return kb * 1024;
+}
+
+// Streams `total` bytes of body to each connection, a chunk whenever the last
+// one has left, with no Content-Length (read to the end of the connection).
+class StreamingServer {
+  public:
+    explicit StreamingServer(size_t total) : total_(total) {
+        server_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                socket->setParent(&server_);
+                auto sent = std::make_shared<size_t>(0);
+                auto more = [socket, sent, this] {
+                    if (*sent >= total_ || socket->bytesToWrite() > 0) return;
+                    const QByteArray chunk(1 << 20, 'x');
+                    *sent += static_cast<size_t>(chunk.size());
+                    socket->write(chunk);
+                    if (*sent >= total_) socket->disconnectFromHost();
+                };
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, more] {
+                    socket->readAll();
+                    socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+                    more();
+                });
+                QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+            }
+        });
+    }
+    std::string Url() const {
+        return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + "/";
+    }
+
+  private:
+    size_t total_;
+    QTcpServer server_;
+};
+
+// An answer over its limit fails with a clear text, whether its length is
+// declared or found as it streams, and is never held whole.
+TEST(QtHttpClientTest, AnAnswerOverItsLimitFailsClearlyAndIsNotHeldWhole) {
+    const std::string body(3000, 'b');
+    LocalServer declared(
+        [&](const LocalServer::Received&) { return LocalServer::Reply(200, "OK", body); });
+    QtHttpClient client;
+    HttpRequest small{"GET", declared.Url(), {}, "", 2999};
+    auto r = SendAndWait(client, small);
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(r->ok);
+    EXPECT_EQ(r->error, "Answer too large: more than 2999 bytes");
+    EXPECT_TRUE(r->body.empty());
+    small.maxResponseBytes = 3000;
+    r = SendAndWait(client, small);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->ok) << r->error;
+    EXPECT_EQ(r->body, body);
+
+    // No length given: stopped once the limit is passed, with memory to spare.
+    constexpr size_t kLimit = size_t{24} << 20;
+    StreamingServer streaming(4 * kLimit);
+    QtHttpClient limited({"", 30000, kLimit});
+    const size_t before = PeakResidentBytes();
+    r = SendAndWait(limited, {"GET", streaming.Url(), {}, ""}, 30);
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(r->ok);
+    EXPECT_EQ(r->error, "Answer too large: more than " + std::to_string(kLimit) + " bytes");
+#ifndef __SANITIZE_ADDRESS__  // its quarantine keeps freed memory resident
+    const size_t grown = PeakResidentBytes() - before;
+    EXPECT_LT(grown, 2 * kLimit) << "peak grew by " << grown << " bytes";
+#else
+    (void)before;
+#endif
 }
 
 TEST(QtHttpClientTest, DeadServerEndsWithinTheTimeLimit) {

@@ -7,14 +7,13 @@
 #include <QSslSocket>
 #include <QUrl>
 
+#include <algorithm>
+
 #include "platform/Log.h"
 
 namespace zr {
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 QtHttpClient::QtHttpClient(QtHttpClientSettings settings)
     : settings_(std::move(settings)),
@@ -94,29 +93,87 @@ void QtHttpClient::Send(HttpRequest request, std::function<void(HttpResponse)> d
         reply = manager_->sendCustomRequest(req, QByteArray::fromStdString(request.method), body);
     }
 
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done = std::move(done)] {
-        reply->deleteLater();
-        HttpResponse response;
-        if (reply->isOpen()) response.body = reply->readAll().toStdString();
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        const int code = status.isValid() ? status.toInt() : 0;
-        const bool success = code >= 200 && code < 300;
-        // A 2xx whose body broke off is a network failure, not an answer.
-        if (code > 0 && (!success || reply->error() == QNetworkReply::NoError)) {
-            response.status = code;
-            response.ok = success;
-            if (!response.ok) {
-                response.error = DescribeStatus(
-                    response.status, reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute)
-                                         .toString()
-                                         .toStdString());
-            }
+    // The body as it arrives, so that it is held once; Qt's own buffer is
+    // emptied at every read and kept small, so that a fast sender waits.
+    reply->setReadBufferSize(qint64{1} << 20);
+    struct Transfer {
+        std::string body;
+        size_t limit = 0;
+        bool tooLarge = false;
+    };
+    auto transfer = std::make_shared<Transfer>();
+    transfer->limit =
+        request.maxResponseBytes ? request.maxResponseBytes : settings_.maxResponseBytes;
+    auto stop = [reply, transfer] {
+        transfer->tooLarge = true;
+        std::string().swap(transfer->body);
+        reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, transfer, stop] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (!length.isValid()) return;
+        if (length.toULongLong() > transfer->limit) {
+            stop();
         } else {
-            response.error =
-                DescribeNetworkError(reply->error(), reply->errorString().toStdString());
+            transfer->body.reserve(static_cast<size_t>(length.toULongLong()));
         }
-        done(std::move(response));
     });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, transfer, stop] {
+        if (transfer->tooLarge) return;
+        const qint64 available = reply->bytesAvailable();
+        if (available <= 0) return;
+        const size_t at = transfer->body.size();
+        if (at + static_cast<size_t>(available) > transfer->limit) {
+            stop();
+            return;
+        }
+        std::string& got = transfer->body;
+        const size_t needed = at + static_cast<size_t>(available);
+        // Grown by doubling, but never past the limit: the old and the new
+        // buffer together stay under twice the limit.
+        if (needed > got.capacity()) {
+            got.reserve(std::min(transfer->limit, std::max(needed, 2 * got.capacity())));
+        }
+        got.resize(needed);
+        const qint64 read = reply->read(got.data() + at, available);
+        got.resize(at + static_cast<size_t>(std::max<qint64>(read, 0)));
+    });
+
+    QObject::connect(
+        reply, &QNetworkReply::finished, reply, [reply, transfer, done = std::move(done)] {
+            reply->deleteLater();
+            HttpResponse response;
+            if (transfer->tooLarge) {
+                response.error = std::string(kAnswerTooLarge) + ": more than " +
+                                 std::to_string(transfer->limit) + " bytes";
+                done(std::move(response));
+                return;
+            }
+            if (reply->isOpen()) {
+                const QByteArray rest = reply->readAll();
+                transfer->body.append(rest.constData(), static_cast<size_t>(rest.size()));
+            }
+            response.body = std::move(transfer->body);
+            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            const int code = status.isValid() ? status.toInt() : 0;
+            const bool success = code >= 200 && code < 300;
+            // A 2xx whose body broke off is a network failure, not an answer.
+            if (code > 0 && (!success || reply->error() == QNetworkReply::NoError)) {
+                response.status = code;
+                response.ok = success;
+                if (!response.ok) {
+                    response.error =
+                        DescribeStatus(response.status,
+                                       reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute)
+                                           .toString()
+                                           .toStdString());
+                }
+            } else {
+                response.error =
+                    DescribeNetworkError(reply->error(), reply->errorString().toStdString());
+            }
+            done(std::move(response));
+        });
 }
 
 }  // namespace zr

@@ -17,10 +17,14 @@ struct QtHttpClientSettings {
     // A request with no data moving for this long fails with "Request timeout",
     // so a dead network cannot hang a screen.
     int transferTimeoutMs = 30000;
+    // The largest answer body of a request that sets no limit of its own.
+    size_t maxResponseBytes = size_t{16} << 20;
 };
 
 // IHttpClient on QNetworkAccessManager and the Qt event loop. Certificates are
-// always verified; there is no way to switch that off.
+// always verified; there is no way to switch that off. An answer is read as it
+// arrives into the one buffer that becomes the response's body, and a transfer
+// that goes over its size limit is stopped there.
 class QtHttpClient : public IHttpClient {
   public:
     explicit QtHttpClient(QtHttpClientSettings settings = {});
