@@ -78,7 +78,7 @@ std::optional<Message> CheckMessage(dom::element e, std::string type, std::strin
 
 }  // namespace
 
-bool Analytics::Authorised(const httplib::Request& req) const {
+bool Analytics::Authorised(const Request& req) const {
     const std::string header = req.get_header_value("Authorization");
     constexpr std::string_view kScheme = "Basic ";
     if (!header.starts_with(kScheme)) return false;
@@ -100,7 +100,7 @@ void Analytics::Register(Router& router) {
                [this](const auto& req, auto& res) { Received(req, res); });
 }
 
-void Analytics::Call(const std::string& type, const httplib::Request& req, httplib::Response& res) {
+void Analytics::Call(const std::string& type, const Request& req, Response& res) {
     if (!Authorised(req)) return SendError(res, 401, "the write key is missing or wrong");
     JsonDocument doc;
     std::string error;
@@ -142,7 +142,7 @@ void Analytics::Call(const std::string& type, const httplib::Request& req, httpl
     SendJson(res, 200, "{\"success\":true}");
 }
 
-void Analytics::Received(const httplib::Request& req, httplib::Response& res) {
+void Analytics::Received(const Request& req, Response& res) {
     if (!IsLoopback(req)) return SendError(res, 404, "no such path: " + req.path);
     if (!Authorised(req)) return SendError(res, 401, "the write key is missing or wrong");
     const auto query = Query::FromTarget(req.target);

@@ -18,9 +18,9 @@ class Analytics {
     void Register(Router& router);
 
   private:
-    void Call(const std::string& type, const httplib::Request& req, httplib::Response& res);
-    void Received(const httplib::Request& req, httplib::Response& res);
-    bool Authorised(const httplib::Request& req) const;
+    void Call(const std::string& type, const Request& req, Response& res);
+    void Received(const Request& req, Response& res);
+    bool Authorised(const Request& req) const;
 
     const Context& context_;
     std::string base_;

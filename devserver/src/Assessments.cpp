@@ -88,7 +88,7 @@ void Assessments::Register(Router& router) {
                Signed(context_, [this](const auto& req, auto& res) { Questions(req, res); }));
 }
 
-void Assessments::Previews(const httplib::Request& req, httplib::Response& res) const {
+void Assessments::Previews(const Request& req, Response& res) const {
     const auto query = Query::FromTarget(req.target);
     if (!query) return SendError(res, 400, "the query is malformed");
     const auto grade = query->Get("grade");
@@ -132,7 +132,7 @@ void Assessments::Previews(const httplib::Request& req, httplib::Response& res) 
     SendJson(res, 200, ToJson(root));
 }
 
-void Assessments::Questions(const httplib::Request& req, httplib::Response& res) const {
+void Assessments::Questions(const Request& req, Response& res) const {
     const auto query = Query::FromTarget(req.target);
     if (!query) return SendError(res, 400, "the query is malformed");
     const auto type = query->Get("type");

@@ -22,8 +22,8 @@ class Assessments {
     size_t Count() const { return quizzes_.size(); }
 
   private:
-    void Previews(const httplib::Request& req, httplib::Response& res) const;
-    void Questions(const httplib::Request& req, httplib::Response& res) const;
+    void Previews(const Request& req, Response& res) const;
+    void Questions(const Request& req, Response& res) const;
 
     struct Quiz {
         QuizData::Root record;

@@ -98,7 +98,7 @@ std::vector<std::string> Segments(std::string_view path) {
     return parts;
 }
 
-void SendAsset(httplib::Response& res, const std::string& bytes, const std::string& name) {
+void SendAsset(Response& res, const std::string& bytes, const std::string& name) {
     // The status is left to the library, which answers 206 with the part
     // asked for when the request carries a Range header.
     res.set_header("Accept-Ranges", "bytes");
@@ -185,19 +185,19 @@ void Assets::Register(Router& router) {
     // Also here, unsigned: the cheapest answer of the secure port, which the
     // benchmark measures the signed calls against.
     router.Add("GET", "/generate_204",
-               [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
+               [](const Request&, Response& res) { res.status = 204; });
 }
 
 void Assets::RegisterProbe(Router& router) {
     router.Add("GET", "/generate_204",
-               [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
-    router.Add("GET", "/", [](const httplib::Request&, httplib::Response& res) {
+               [](const Request&, Response& res) { res.status = 204; });
+    router.Add("GET", "/", [](const Request&, Response& res) {
         res.status = 200;
         res.set_content(kReachablePage, "text/html; charset=utf-8");
     });
 }
 
-void Assets::Serve(const httplib::Request& req, httplib::Response& res) const {
+void Assets::Serve(const Request& req, Response& res) const {
     const auto parts =
         Segments(std::string_view(req.path).substr(std::string_view("/assets/").size()));
     const auto notFound = [&] { SendError(res, 404, "no such asset: " + req.path); };
@@ -226,7 +226,7 @@ void Assets::Serve(const httplib::Request& req, httplib::Response& res) const {
     SendAsset(res, video->second, file);
 }
 
-void Assets::Store(const httplib::Request& req, httplib::Response& res) const {
+void Assets::Store(const Request& req, Response& res) const {
     const auto query = Query::FromTarget(req.target);
     const std::string id = query ? query->Get("id").value_or("") : "";
     std::string page =

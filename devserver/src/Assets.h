@@ -32,8 +32,8 @@ class Assets {
     static void RegisterProbe(Router& router);
 
   private:
-    void Serve(const httplib::Request& req, httplib::Response& res) const;
-    void Store(const httplib::Request& req, httplib::Response& res) const;
+    void Serve(const Request& req, Response& res) const;
+    void Store(const Request& req, Response& res) const;
 
     const Context& context_;
     std::map<std::string, std::string> videos_;  // file name → bytes

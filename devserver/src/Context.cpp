@@ -13,7 +13,7 @@ void Output::Line(std::string_view text) {
     std::fflush(stdout);
 }
 
-bool CheckSignature(const Context& context, const httplib::Request& req, httplib::Response& res) {
+bool CheckSignature(const Context& context, const Request& req, Response& res) {
     const SignatureCheck check =
         VerifySignedTarget(req.target, context.secrets.request_signing_secret, context.now());
     if (!check.ok) SendError(res, 401, check.error);
@@ -21,8 +21,8 @@ bool CheckSignature(const Context& context, const httplib::Request& req, httplib
 }
 
 Handler Signed(const Context& context, Handler handler) {
-    return [&context, handler = std::move(handler)](const httplib::Request& req,
-                                                    httplib::Response& res) {
+    return [&context, handler = std::move(handler)](const Request& req,
+                                                    Response& res) {
         if (CheckSignature(context, req, res)) handler(req, res);
     };
 }

@@ -42,6 +42,6 @@ struct Context {
 Handler Signed(const Context& context, Handler handler);
 
 // The same check alone: false after answering 401.
-bool CheckSignature(const Context& context, const httplib::Request& req, httplib::Response& res);
+bool CheckSignature(const Context& context, const Request& req, Response& res);
 
 }  // namespace zr::devserver

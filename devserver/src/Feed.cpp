@@ -124,7 +124,7 @@ void Feed::Register(Router& router) {
     }
 }
 
-void Feed::Learning(bool primary, const httplib::Request& req, httplib::Response& res) const {
+void Feed::Learning(bool primary, const Request& req, Response& res) const {
     const auto query = Query::FromTarget(req.target);
     if (!query) return SendError(res, 400, "the query is malformed");
     const auto board = query->Get("boardId");
@@ -147,7 +147,7 @@ void Feed::Learning(bool primary, const httplib::Request& req, httplib::Response
     SendJson(res, 200, it->second);
 }
 
-void Feed::Chapter(bool primary, const httplib::Request& req, httplib::Response& res) const {
+void Feed::Chapter(bool primary, const Request& req, Response& res) const {
     const std::string prefix = primary ? "/chapter-primary/" : "/chapter/";
     const std::string slug = req.path.substr(prefix.size());
     const auto query = Query::FromTarget(req.target);

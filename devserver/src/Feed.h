@@ -29,8 +29,8 @@ class Feed {
     void Register(Router& router);
 
   private:
-    void Learning(bool primary, const httplib::Request& req, httplib::Response& res) const;
-    void Chapter(bool primary, const httplib::Request& req, httplib::Response& res) const;
+    void Learning(bool primary, const Request& req, Response& res) const;
+    void Chapter(bool primary, const Request& req, Response& res) const;
 
     const Context& context_;
     std::map<std::tuple<std::string, std::string, std::string>, std::string> feeds_;

@@ -61,7 +61,7 @@ void Homework::Register(Router& router) {
                Signed(context_, [this](const auto& req, auto& res) { List(req, res); }));
 }
 
-void Homework::List(const httplib::Request& req, httplib::Response& res) const {
+void Homework::List(const Request& req, Response& res) const {
     const auto query = Query::FromTarget(req.target);
     if (!query) return SendError(res, 400, "the query is malformed");
     const auto board = query->Get("boardName");

@@ -14,7 +14,7 @@ class Homework {
     void Register(Router& router);
 
   private:
-    void List(const httplib::Request& req, httplib::Response& res) const;
+    void List(const Request& req, Response& res) const;
 
     const Context& context_;
 };

@@ -1,6 +1,7 @@
 #include "Http.h"
 
 #include <exception>
+#include <strings.h>
 
 #include "Json.h"
 
@@ -92,12 +93,12 @@ std::optional<std::string> Query::Get(std::string_view key) const {
     return std::nullopt;
 }
 
-void SendJson(httplib::Response& res, int status, std::string body) {
+void SendJson(Response& res, int status, std::string body) {
     res.status = status;
     res.set_content(std::move(body), "application/json; charset=utf-8");
 }
 
-void SendError(httplib::Response& res, int status, std::string_view message) {
+void SendError(Response& res, int status, std::string_view message) {
     SendJson(res, status, "{\"error\":" + Quote(message) + "}");
 }
 
@@ -109,10 +110,52 @@ void Router::AddPrefix(std::string method, std::string prefix, Handler handler) 
     routes_.push_back({std::move(method), std::move(prefix), true, std::move(handler)});
 }
 
-void Router::Dispatch(const httplib::Request& req, httplib::Response& res) const {
+std::string Request::get_header_value(std::string_view name) const {
+    for (const auto& [k, v] : headers) {
+        if (k.size() == name.size() && strncasecmp(k.data(), name.data(), k.size()) == 0) return v;
+    }
+    return {};
+}
+
+bool Request::has_header(std::string_view name) const {
+    for (const auto& [k, v] : headers) {
+        if (k.size() == name.size() && strncasecmp(k.data(), name.data(), k.size()) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Response::set_header(std::string name, std::string value) {
+    headers.emplace_back(std::move(name), std::move(value));
+}
+
+void Response::set_content(std::string content, std::string type) {
+    body = std::move(content);
+    content_type = std::move(type);
+}
+
+void SendStatusError(Response& res, int status) {
+    SendError(res, status, ReasonFor(status));
+}
+
+void Router::Dispatch(const Request& req, Response& res) const {
+    try {
+        Route(req, res);
+    } catch (const std::exception& e) {
+        res = Response{};
+        SendError(res, 500, std::string("internal error: ") + e.what());
+    } catch (...) {
+        res = Response{};
+        SendError(res, 500, "internal error: unknown failure");
+    }
+    if (res.status >= 400 && res.body.empty()) SendStatusError(res, res.status);
+}
+
+void Router::Route(const Request& req, Response& res) const {
     const std::string& method = req.method == "HEAD" ? std::string("GET") : req.method;
     bool pathKnown = false;
-    for (const Route& r : routes_) {
+    for (const Entry& r : routes_) {
         const bool matches = r.prefix ? req.path.starts_with(r.path) : req.path == r.path;
         if (!matches) continue;
         pathKnown = true;
@@ -131,38 +174,7 @@ void Router::Dispatch(const httplib::Request& req, httplib::Response& res) const
     }
 }
 
-void Mount(httplib::Server& server, const Router& router) {
-    const auto dispatch = [&router](const httplib::Request& req, httplib::Response& res) {
-        router.Dispatch(req, res);
-    };
-    // The library matches these patterns against the decoded path; ".*" takes
-    // everything so that the router alone decides.
-    server.Get(".*", dispatch);
-    server.Post(".*", dispatch);
-    server.Put(".*", dispatch);
-    server.Patch(".*", dispatch);
-    server.Delete(".*", dispatch);
-    server.Options(".*", dispatch);
-    server.set_error_handler(
-        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
-            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-            SendError(res, res.status, ReasonFor(res.status));
-            return httplib::Server::HandlerResponse::Handled;
-        }));
-    server.set_exception_handler(
-        [](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
-            std::string what = "unknown failure";
-            try {
-                if (ep) std::rethrow_exception(ep);
-            } catch (const std::exception& e) {
-                what = e.what();
-            } catch (...) {
-            }
-            SendError(res, 500, "internal error: " + what);
-        });
-}
-
-bool IsLoopback(const httplib::Request& req) {
+bool IsLoopback(const Request& req) {
     return req.remote_addr == "127.0.0.1" || req.remote_addr == "::1" ||
            req.remote_addr.starts_with("127.") || req.remote_addr == "::ffff:127.0.0.1";
 }

@@ -1,10 +1,8 @@
 #pragma once
 
-// Routing and answers shared by every service. The router is ours rather
-// than the library's so that a known path asked with the wrong method gets
-// 405, and every error, the library's own included, is a JSON object.
-
-#include <httplib.h>
+// Requests, answers and routing shared by every service. A known path asked
+// with the wrong method gets 405, and every error, those of the HTTP layer
+// included, is a JSON object.
 
 #include <functional>
 #include <optional>
@@ -15,7 +13,31 @@
 
 namespace zr::devserver {
 
-using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+// One request as read by the HTTP layer (HttpServer.h), whole.
+struct Request {
+    std::string method;
+    std::string target;  // as sent: the signature is checked over it
+    std::string path;    // the target's path, %-decoded
+    std::string body;
+    std::string remote_addr;
+    std::vector<std::pair<std::string, std::string>> headers;
+
+    // The first value of the header `name` (any case), or empty text.
+    std::string get_header_value(std::string_view name) const;
+    bool has_header(std::string_view name) const;
+};
+
+struct Response {
+    int status = 200;
+    std::string body;
+    std::string content_type;  // every answer carries one
+    std::vector<std::pair<std::string, std::string>> headers;
+
+    void set_header(std::string name, std::string value);
+    void set_content(std::string content, std::string type);
+};
+
+using Handler = std::function<void(const Request&, Response&)>;
 
 // The query of a request target, split and decoded ("+" is a space, %XX a
 // byte). Decoding is done here, from the target as sent, so that the
@@ -36,39 +58,42 @@ class Query {
 // "%XX" decoding; "+" becomes a space when `plusIsSpace`. Absent when malformed.
 std::optional<std::string> PercentDecode(std::string_view text, bool plusIsSpace);
 
-void SendJson(httplib::Response& res, int status, std::string body);
+void SendJson(Response& res, int status, std::string body);
 // {"error": message}
-void SendError(httplib::Response& res, int status, std::string_view message);
+void SendError(Response& res, int status, std::string_view message);
 
 class Router {
   public:
     void Add(std::string method, std::string path, Handler handler);
     // Every path that starts with `prefix`.
     void AddPrefix(std::string method, std::string prefix, Handler handler);
-    // Answers the request: the handler, or 404 / 405 as JSON.
-    void Dispatch(const httplib::Request& req, httplib::Response& res) const;
+    // Answers the request: the handler, or 404 / 405 as JSON; an error
+    // without a body gets one, and a failing handler gives 500.
+    void Dispatch(const Request& req, Response& res) const;
     // Run for a signed request to a path no route knows, so that a request
     // whose path was changed is refused for its signature before anything
     // else; false when it has answered (refused).
-    void SetSignatureCheck(std::function<bool(const httplib::Request&, httplib::Response&)> check) {
+    void SetSignatureCheck(std::function<bool(const Request&, Response&)> check) {
         signatureCheck_ = std::move(check);
     }
 
   private:
-    struct Route {
+    void Route(const Request& req, Response& res) const;
+
+    struct Entry {
         std::string method;
         std::string path;
         bool prefix = false;
         Handler handler;
     };
-    std::vector<Route> routes_;
-    std::function<bool(const httplib::Request&, httplib::Response&)> signatureCheck_;
+    std::vector<Entry> routes_;
+    std::function<bool(const Request&, Response&)> signatureCheck_;
 };
 
-// Installs the router and the JSON error answers on a server.
-void Mount(httplib::Server& server, const Router& router);
+// The JSON error answer for a status, with the status's usual wording.
+void SendStatusError(Response& res, int status);
 
-bool IsLoopback(const httplib::Request& req);
+bool IsLoopback(const Request& req);
 
 // A mobile number or login code as the services take it: 1 to 32 ASCII
 // letters and digits, so it can name a student in a log line or a query.

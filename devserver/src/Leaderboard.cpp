@@ -32,10 +32,10 @@ struct Standing {
 
 void Leaderboard::Register(Router& router) {
     router.Add("POST", "/leaderboardapp",
-               [this](const httplib::Request& req, httplib::Response& res) { Post(req, res); });
+               [this](const Request& req, Response& res) { Post(req, res); });
 }
 
-void Leaderboard::Post(const httplib::Request& req, httplib::Response& res) {
+void Leaderboard::Post(const Request& req, Response& res) {
     JsonDocument doc;
     std::string error;
     dom::object body;

@@ -15,7 +15,7 @@ class Leaderboard {
     void Register(Router& router);
 
   private:
-    void Post(const httplib::Request& req, httplib::Response& res);
+    void Post(const Request& req, Response& res);
 
     const Context& context_;
     ProgressCache& progress_;

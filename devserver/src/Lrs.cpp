@@ -44,7 +44,7 @@ std::string Sha256Hex(std::string_view text) {
     return hex;
 }
 
-void SendRefusal(httplib::Response& res, int status, std::string_view message) {
+void SendRefusal(Response& res, int status, std::string_view message) {
     SendJson(res, status, "{\"code\":0,\"error\":" + Quote(message) + "}");
 }
 
@@ -169,7 +169,7 @@ void Lrs::Register(Router& router) {
                Signed(context_, [this](const auto& req, auto& res) { TestList(req, res); }));
 }
 
-void Lrs::Insert(const httplib::Request& req, httplib::Response& res) {
+void Lrs::Insert(const Request& req, Response& res) {
     JsonDocument doc;
     std::string error;
     if (!doc.Parse(req.body, error)) return SendRefusal(res, 400, error);
@@ -196,7 +196,7 @@ void Lrs::Insert(const httplib::Request& req, httplib::Response& res) {
                  ",\"duplicates\":" + std::to_string(checked.size() - stored) + "}");
 }
 
-void Lrs::History(const httplib::Request& req, httplib::Response& res) {
+void Lrs::History(const Request& req, Response& res) {
     const auto query = Query::FromTarget(req.target);
     if (!query) return SendError(res, 400, "the query is malformed");
     const auto userId = query->Get("user_id");
@@ -224,7 +224,7 @@ void Lrs::History(const httplib::Request& req, httplib::Response& res) {
     SendJson(res, 200, std::move(body));
 }
 
-void Lrs::TestList(const httplib::Request& req, httplib::Response& res) {
+void Lrs::TestList(const Request& req, Response& res) {
     if (!IsLoopback(req)) return SendError(res, 404, "no such path: " + req.path);
     const auto query = Query::FromTarget(req.target);
     const auto userId = query ? query->Get("user_id") : std::nullopt;

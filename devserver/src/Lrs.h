@@ -38,9 +38,9 @@ class Lrs {
     void Register(Router& router);
 
   private:
-    void Insert(const httplib::Request& req, httplib::Response& res);
-    void History(const httplib::Request& req, httplib::Response& res);
-    void TestList(const httplib::Request& req, httplib::Response& res);
+    void Insert(const Request& req, Response& res);
+    void History(const Request& req, Response& res);
+    void TestList(const Request& req, Response& res);
 
     const Context& context_;
     StatementStore& store_;

@@ -24,7 +24,7 @@ std::string OtpService::HashOf(std::string_view key, std::string_view code) {
 
 void OtpService::Register(Router& router) {
     router.Add("POST", "/send/otp-to-verify-mobile",
-               [this](const httplib::Request& req, httplib::Response& res) { Send(req, res); });
+               [this](const Request& req, Response& res) { Send(req, res); });
 }
 
 void OtpService::Forget(int64_t now) {
@@ -43,7 +43,7 @@ void OtpService::Forget(int64_t now) {
     }
 }
 
-void OtpService::Send(const httplib::Request& req, httplib::Response& res) {
+void OtpService::Send(const Request& req, Response& res) {
     JsonDocument doc;
     std::string error;
     dom::object body;

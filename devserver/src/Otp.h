@@ -27,7 +27,7 @@ class OtpService {
     static std::string HashOf(std::string_view key, std::string_view code);
 
   private:
-    void Send(const httplib::Request& req, httplib::Response& res);
+    void Send(const Request& req, Response& res);
     void Forget(int64_t now);  // drops what no rule needs any more
 
     struct Number {

@@ -35,43 +35,12 @@ std::string UrlHost(const std::string& host) {
     return host;
 }
 
-int Bind(httplib::Server& server, const std::string& host, int port, const char* what) {
-    const int bound =
-        port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, port) ? port : -1);
-    if (bound <= 0) {
-        throw std::runtime_error(std::string("cannot listen for ") + what + " on " + host + ":" +
-                                 std::to_string(port) +
-                                 " (in use, or not an address of this machine)");
-    }
-    return bound;
-}
-
 }  // namespace
 
 DevServer::DevServer(ServerOptions options) : options_(std::move(options)) {}
 
 DevServer::~DevServer() {
     Stop();
-}
-
-void DevServer::Configure(httplib::Server& server) {
-    server.set_payload_max_length(options_.maxBodyBytes);
-    server.set_tcp_nodelay(true);
-    server.set_keep_alive_max_count(1000);
-    // Also how long Ctrl-C may wait for an idle kept-alive connection to let go.
-    server.set_keep_alive_timeout(2);
-    server.set_read_timeout(10);
-    server.set_write_timeout(10);
-    const int threads = options_.threads;
-    server.new_task_queue = [threads] {
-        return new httplib::ThreadPool(static_cast<size_t>(threads));
-    };
-    if (options_.log) {
-        server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-            // The path only: the query carries signatures and personal values.
-            std::cerr << req.method << " " << req.path << " " << res.status << "\n";
-        });
-    }
 }
 
 void DevServer::Start() {
@@ -90,14 +59,16 @@ void DevServer::Start() {
     context_.db = db_.get();
     context_.syllabus = syllabus_.get();
 
-    https_ = std::make_unique<httplib::SSLServer>(
-        [this](SSL_CTX& ctx) { return ConfigureServerContext(ctx, tls_); });
-    if (!https_->is_valid()) throw std::runtime_error("the TLS server could not be set up");
-    http_ = std::make_unique<httplib::Server>();
-    Configure(*https_);
-    Configure(*http_);
-    const int httpsPort = Bind(*https_, options_.host, options_.port, "HTTPS");
-    const int httpPort = Bind(*http_, options_.host, options_.httpPort, "plain HTTP");
+    tlsContext_ =
+        std::make_unique<boost::asio::ssl::context>(boost::asio::ssl::context::tls_server);
+    if (!ConfigureServerContext(*tlsContext_->native_handle(), tls_)) {
+        throw std::runtime_error("the TLS server could not be set up");
+    }
+    HttpLimits limits;
+    limits.maxBodyBytes = options_.maxBodyBytes;
+    http_ = std::make_unique<HttpServer>(options_.threads, limits, options_.log);
+    const int httpsPort = http_->Listen(options_.host, options_.port, apiRouter_, tlsContext_.get());
+    const int httpPort = http_->Listen(options_.host, options_.httpPort, probeRouter_, nullptr);
 
     const std::string host = UrlHost(options_.host);
     context_.apiBase = "https://" + host + ":" + std::to_string(httpsPort);
@@ -130,8 +101,6 @@ void DevServer::Start() {
     apiRouter_.SetSignatureCheck(
         [this](const auto& req, auto& res) { return CheckSignature(context_, req, res); });
     Assets::RegisterProbe(probeRouter_);
-    Mount(*https_, apiRouter_);
-    Mount(*http_, probeRouter_);
 
     Config config;
     config.api_base_url = context_.apiBase;
@@ -158,17 +127,11 @@ void DevServer::Start() {
     }
     dir.WriteAppConfig(config);
 
-    threads_.emplace_back([this] { https_->listen_after_bind(); });
-    threads_.emplace_back([this] { http_->listen_after_bind(); });
+    http_->Start();
 }
 
 void DevServer::Stop() {
-    if (https_) https_->stop();
-    if (http_) http_->stop();
-    for (auto& t : threads_) {
-        if (t.joinable()) t.join();
-    }
-    threads_.clear();
+    if (http_) http_->Stop();
 }
 
 }  // namespace zr::devserver

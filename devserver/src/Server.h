@@ -3,15 +3,15 @@
 // The whole server: the HTTPS port with every service and the plain-HTTP
 // port with the connectivity probe, sharing one data folder.
 
-#include <httplib.h>
+#include <boost/asio/ssl/context.hpp>
 
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Context.h"
 #include "Database.h"
+#include "HttpServer.h"
 #include "Progress.h"
 #include "Syllabus.h"
 #include "Tls.h"
@@ -27,7 +27,7 @@ struct ServerOptions {
     std::string videoDir;
     std::string quizFile;
     size_t maxBodyBytes = 2 * 1024 * 1024;
-    int threads = 64;  // a kept-alive connection holds a thread
+    int threads = 64;  // a request being answered holds one (inserts wait for their commit)
     bool log = false;  // one line per request on standard error
 };
 
@@ -59,8 +59,6 @@ class DevServer {
     const std::vector<std::string>& Warnings() const { return warnings_; }
 
   private:
-    void Configure(httplib::Server& server);
-
     ServerOptions options_;
     Output output_;
     Context context_;
@@ -71,8 +69,8 @@ class DevServer {
     std::unique_ptr<StatementStore> store_;
     std::unique_ptr<ProgressCache> progress_;
     std::unique_ptr<StatementWriter> writer_;
-    std::unique_ptr<httplib::SSLServer> https_;
-    std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<boost::asio::ssl::context> tlsContext_;
+    std::unique_ptr<HttpServer> http_;
     Router apiRouter_;
     Router probeRouter_;
     std::unique_ptr<Users> users_;
@@ -84,7 +82,6 @@ class DevServer {
     std::unique_ptr<OtpService> otp_;
     std::unique_ptr<Analytics> analytics_;
     std::unique_ptr<Assets> assets_;
-    std::vector<std::thread> threads_;
 };
 
 }  // namespace zr::devserver

@@ -207,7 +207,15 @@ TlsMaterial PrepareTls(const DataDir& dir, const std::vector<std::string>& names
 }
 
 bool ConfigureServerContext(SSL_CTX& ctx, const TlsMaterial& material) {
+    // The common modern server profile: TLS 1.3, and TLS 1.2 with forward
+    // secrecy and authenticated encryption only (no CBC, no SHA-1 MACs).
+    static constexpr const char* kTls12Suites =
+        "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256:"
+        "ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-RSA-AES256-GCM-SHA384:"
+        "ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305";
+    SSL_CTX_set_options(&ctx, SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION);
     return SSL_CTX_set_min_proto_version(&ctx, TLS1_2_VERSION) == 1 &&
+           SSL_CTX_set_cipher_list(&ctx, kTls12Suites) == 1 &&
            SSL_CTX_use_certificate(&ctx, material.certificate.get()) == 1 &&
            SSL_CTX_use_PrivateKey(&ctx, material.key.get()) == 1 &&
            SSL_CTX_check_private_key(&ctx) == 1;

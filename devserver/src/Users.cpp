@@ -148,7 +148,7 @@ MainUserData::Root Users::Record(const UserRow& u) {
     return r;
 }
 
-void Users::Post(const httplib::Request& req, httplib::Response& res) {
+void Users::Post(const Request& req, Response& res) {
     if (req.get_header_value("Authorization") != "1") {
         return SendError(res, 401, "the Authorization header must be 1");
     }

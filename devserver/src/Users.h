@@ -52,7 +52,7 @@ class Users {
     MainUserData::Root Record(const UserRow& user);
 
   private:
-    void Post(const httplib::Request& req, httplib::Response& res);
+    void Post(const Request& req, Response& res);
 
     const Context& context_;
     ProgressCache& progress_;

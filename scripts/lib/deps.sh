@@ -3,7 +3,7 @@
 
 ZR_DEBIAN_PACKAGES=(
   g++ cmake ninja-build pkg-config git python3
-  libsimdjson-dev libsqlite3-dev libssl-dev libcpp-httplib-dev libmimalloc-dev
+  libsimdjson-dev libsqlite3-dev libssl-dev libboost1.81-dev libmimalloc-dev
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-declarative-dev qt6-webengine-dev qt6-webchannel-dev qt6-multimedia-dev qt6-svg-dev
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts

@@ -126,7 +126,7 @@ TEST_F(DevserverContent, AnswersOfEveryShapeFollowEachOtherOnOneConnection) {
     struct Case {
         std::string method;
         std::string path;
-        httplib::Headers headers;
+        TestHeaders headers;
         int status;
         long bodySize;  // -1: any
     };
@@ -143,7 +143,7 @@ TEST_F(DevserverContent, AnswersOfEveryShapeFollowEachOtherOnOneConnection) {
         for (const Case& c : cases) {
             auto r = c.method == "HEAD" ? client_->Head(c.path.c_str(), c.headers)
                                         : client_->Get(c.path.c_str(), c.headers);
-            ASSERT_TRUE(r) << c.method << " " << c.path << ": " << httplib::to_string(r.error());
+            ASSERT_TRUE(r) << c.method << " " << c.path << ": " << r.error();
             EXPECT_EQ(r->status, c.status) << c.method << " " << c.path;
             if (c.bodySize >= 0) {
                 EXPECT_EQ(static_cast<long>(r->body.size()), c.bodySize)

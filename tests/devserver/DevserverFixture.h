@@ -25,11 +25,11 @@ class DevserverTest : public ::testing::Test {
         client_ = server_->Client();
     }
 
-    httplib::Result GetSigned(const std::string& pathAndQuery) {
+    TestResult GetSigned(const std::string& pathAndQuery) {
         return client_->Get(server_->Signed(pathAndQuery).c_str());
     }
-    httplib::Result PostSigned(const std::string& path, const std::string& body,
-                               const httplib::Headers& headers = {}) {
+    TestResult PostSigned(const std::string& path, const std::string& body,
+                               const TestHeaders& headers = {}) {
         return client_->Post(server_->Signed(path).c_str(), headers, body, "application/json");
     }
     // The user record for a number, created when new.
@@ -41,7 +41,7 @@ class DevserverTest : public ::testing::Test {
     }
 
     static inline DevserverProcess* server_ = nullptr;
-    std::unique_ptr<httplib::SSLClient> client_;
+    std::unique_ptr<TestClient> client_;
 };
 
 // An island statement of the fixture syllabus's chapter "fractions-basics".

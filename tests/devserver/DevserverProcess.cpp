@@ -139,21 +139,12 @@ std::optional<std::string> DevserverProcess::TakeLine(const std::string& prefix,
     return found;
 }
 
-std::unique_ptr<httplib::SSLClient> DevserverProcess::Client() const {
-    auto client = std::make_unique<httplib::SSLClient>("127.0.0.1", httpsPort_);
-    client->set_ca_cert_path(config_.tls_ca_file.c_str());
-    client->enable_server_certificate_verification(true);
-    client->set_url_encode(false);
-    client->set_keep_alive(true);
-    client->set_tcp_nodelay(true);
-    client->set_read_timeout(10);
-    return client;
+std::unique_ptr<TestClient> DevserverProcess::Client() const {
+    return std::make_unique<TestClient>(httpsPort_, config_.tls_ca_file);
 }
 
-std::unique_ptr<httplib::Client> DevserverProcess::PlainClient() const {
-    auto client = std::make_unique<httplib::Client>("127.0.0.1", httpPort_);
-    client->set_url_encode(false);
-    return client;
+std::unique_ptr<TestClient> DevserverProcess::PlainClient() const {
+    return std::make_unique<TestClient>(httpPort_, "");
 }
 
 std::string DevserverProcess::Signed(const std::string& pathAndQuery,

@@ -4,7 +4,7 @@
 // fresh data folder with free ports, its standard output collected line by
 // line, and HTTPS clients that trust the certificate authority it made.
 
-#include <httplib.h>
+#include "TestHttpClient.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -36,11 +36,12 @@ class DevserverProcess {
     const Config& config() const { return config_; }
     int HttpsPort() const { return httpsPort_; }
     int HttpPort() const { return httpPort_; }
+    int Pid() const { return pid_; }
 
     // A client of the HTTPS port that checks the server's certificate and
     // sends request targets exactly as given.
-    std::unique_ptr<httplib::SSLClient> Client() const;
-    std::unique_ptr<httplib::Client> PlainClient() const;
+    std::unique_ptr<TestClient> Client() const;
+    std::unique_ptr<TestClient> PlainClient() const;
 
     // `pathAndQuery` followed by its verify parameter, made at second `t`
     // (now when absent) with the application's own signing code.

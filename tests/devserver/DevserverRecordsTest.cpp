@@ -30,7 +30,7 @@ class DevserverRecords : public DevserverTest {
                        "\"grade_name\":\"VI\",\"lang_pref\":\"en\"}",
                    {{"Authorization", "1"}});
     }
-    httplib::Result Insert(const std::string& body) { return PostSigned("/insert-records", body); }
+    TestResult Insert(const std::string& body) { return PostSigned("/insert-records", body); }
     int Stored() {
         auto r = GetSigned("/_test/statements?user_id=" + userId_);
         return r && r->status == 200 ? std::stoi(JsonMember(r->body, "count")) : -1;

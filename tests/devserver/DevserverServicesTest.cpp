@@ -54,16 +54,16 @@ std::optional<std::string> ReadFileForTest(const std::string& path) {
 
 class DevserverServices : public DevserverTest {
   protected:
-    httplib::Result AskCode(const std::string& mobile) {
+    TestResult AskCode(const std::string& mobile) {
         return client_->Post("/send/otp-to-verify-mobile",
                              "{\"user_mobile\":\"" + mobile +
                                  "\",\"country_code\":\"+91\",\"native_app_call\":\"true\"}",
                              "application/json");
     }
-    httplib::Headers WriteKey(const std::string& key) {
+    TestHeaders WriteKey(const std::string& key) {
         return {{"Authorization", "Basic " + Base64(key + ":")}};
     }
-    httplib::Result Analytics(const std::string& call, const std::string& body,
+    TestResult Analytics(const std::string& call, const std::string& body,
                               const std::string& key) {
         return client_->Post(("/analytics/v1/" + call).c_str(), WriteKey(key), body,
                              "application/json");
@@ -213,7 +213,7 @@ TEST_F(DevserverServices, BadInputGetsAJsonErrorAndTheServerKeepsServing) {
     const std::string huge(3 * 1024 * 1024, 'x');
     struct Case {
         const char* what;
-        std::function<httplib::Result()> send;
+        std::function<TestResult()> send;
         int status;
     };
     const Case cases[] = {

@@ -9,7 +9,7 @@ namespace {
 
 class DevserverUser : public DevserverTest {
   protected:
-    httplib::Result Update(const std::string& body) {
+    TestResult Update(const std::string& body) {
         return PostSigned("/user", body, {{"Authorization", "1"}});
     }
     MainUserData::Root Read(const std::string& json) {
