@@ -44,6 +44,7 @@ int ConnectTcp(int port) {
 class DevserverHttpLimits : public DevserverTest {};
 
 TEST_F(DevserverHttpLimits, AChunkedBodyOverTheLimitIsRefusedWithoutBeingKept) {
+    [[maybe_unused]] const long before = ResidentKiB(server_->Pid());
     TestClient raw(server_->HttpsPort(), server_->config().tls_ca_file);
     ASSERT_TRUE(raw.Connect());
     ASSERT_TRUE(raw.Write("POST /send/otp-to-verify-mobile HTTP/1.1\r\nHost: x\r\n"
@@ -57,7 +58,11 @@ TEST_F(DevserverHttpLimits, AChunkedBodyOverTheLimitIsRefusedWithoutBeingKept) {
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(r->status, 413);
     EXPECT_FALSE(JsonMember(r->body, "error").empty()) << r->body;
-    EXPECT_LT(ResidentKiB(server_->Pid()), 100 * 1024);
+    [[maybe_unused]] const long after = ResidentKiB(server_->Pid());
+#ifndef __SANITIZE_ADDRESS__  // the sanitizer keeps freed memory resident for a while
+    EXPECT_LT(after, 100 * 1024) << "KiB resident, " << before << " before";
+    EXPECT_LT(after - before, 32 * 1024) << "KiB grown";
+#endif
     EXPECT_EQ(client_->Get("/generate_204")->status, 204) << "the server keeps serving";
 }
 
