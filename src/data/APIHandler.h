@@ -104,6 +104,8 @@ class APIHandler : public SingleInstance<APIHandler>,
     // Run when a leaderboard answer with status "success" has been stored in
     // the session; set by the leaderboard screen while it is open.
     std::function<void()> OnLeaderboardData;
+    // Run when a leaderboard request failed or its answer was unusable.
+    std::function<void()> OnLeaderboardFailed;
     // The home screen's part of a successful profile update, given the
     // update's `message`: refresh the profile panel, switch the syllabus for
     // "Board", "Grade" and "Language", leave the name-and-e-mail form. Set
@@ -194,8 +196,9 @@ class APIHandler : public SingleInstance<APIHandler>,
 
     // ---- side screens ---------------------------------------------------------------
 
-    // `shown` runs once the homework list is in the session.
-    void GetStudentHomework(std::function<void()> shown = {});
+    // `shown` runs once the homework list is in the session, `failed` when
+    // the request failed or its answer cannot be read.
+    void GetStudentHomework(std::function<void()> shown = {}, std::function<void()> failed = {});
     void GettingStudentLeaderboard();
     // The one-time-code request; `done` gets the answer text with every JSON
     // null replaced by "", or the failure's message.

@@ -9,18 +9,21 @@
 
 namespace zr {
 
-void APIHandler::GetStudentHomework(std::function<void()> shown) {
+void APIHandler::GetStudentHomework(std::function<void()> shown, std::function<void()> failed) {
     services_.overlays.ShowDownloadingScreen();
-    Send(HomeworkRequest(), [this, shown = std::move(shown)](HttpResponse response) {
+    Send(HomeworkRequest(), [this, shown = std::move(shown),
+                             failed = std::move(failed)](HttpResponse response) {
         if (!response.ok) {
             Log::Error("GetStudentHomework error " + response.error);
             services_.overlays.HideDownloadingScreen();
+            if (failed) failed();
             return;
         }
         auto homework = FromJson<Homework::Root>(ReplaceNullWithEmptyQuotes(response.body));
         if (!homework) {
             Log::Error("The homework cannot be read: " + homework.error());
             services_.overlays.HideDownloadingScreen();
+            if (failed) failed();
             return;
         }
         session_.currentHomeworkData = std::move(homework).value();
@@ -36,18 +39,24 @@ void APIHandler::GettingStudentLeaderboard() {
     isLeaderBoardAPIWaiting = true;
     Send(LeaderboardRequest(), [this](HttpResponse response) {
         isLeaderBoardAPIWaiting = false;
+        auto failed = [this] {
+            if (OnLeaderboardFailed) {
+                auto listener = OnLeaderboardFailed;
+                listener();
+            }
+        };
         if (!response.ok) {
             Log::Error("GettingStudentLeaderboard error " + response.error);
-            return;
+            return failed();
         }
         auto board = FromJson<LeaderboardHandler::Root>(ReplaceNullWithEmptyQuotes(response.body));
         if (!board) {
             Log::Error("The leaderboard cannot be read: " + board.error());
-            return;
+            return failed();
         }
         if (board->status != "success") {
             Log::Warning("The leaderboard answered with status " + board->status);
-            return;
+            return failed();
         }
         session_.leaderboradData = std::move(board).value();
         if (OnLeaderboardData) {
