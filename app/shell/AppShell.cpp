@@ -20,6 +20,8 @@
 #include "platform/StreamingAssets.h"
 #include "platform/WebLockdown.h"
 #include "shell/HomeScene.h"
+#include "shell/HomeworkScene.h"
+#include "shell/LeaderBoardScene.h"
 #include "shell/SigninScene.h"
 
 namespace zr::qt {
@@ -92,11 +94,18 @@ AppShell::AppShell(Config config, ShellOptions options, QObject* parent)
     home_ = std::make_unique<HomeScene>(HomeServices{session_, api_, analytics_, sounds_,
                                                      navigation_, banner_, internet_, scheduler_,
                                                      scheduler_, images_, chapterPictures_});
+    homework_ = std::make_unique<HomeworkScene>(
+        HomeworkServices{session_, api_, analytics_, scheduler_, images_, chapterPictures_}, *home_);
+    leaderboard_ = std::make_unique<LeaderBoardScene>(
+        LeaderBoardServices{session_, api_, analytics_, audio_, navigation_, navigation_},
+        sceneHost_);
 }
 
 AppShell::~AppShell() {
     // The screens go first, then the managers, while the ports they use live.
     engine_.reset();
+    leaderboard_.reset();
+    homework_.reset();
     home_.reset();
     AndroidNotificationManager::ResetInstance();
     APIHandler::ResetInstance();

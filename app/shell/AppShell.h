@@ -50,6 +50,8 @@ namespace zr::qt {
 
 class ControllerBridge;
 class HomeScene;
+class HomeworkScene;
+class LeaderBoardScene;
 class QtWebView;
 class SigninScene;
 class StreamingAssetsHandler;
@@ -181,6 +183,8 @@ class AppShell : public QObject, private IAppLifecycle {
     // Created empty at start and kept for the whole run.
     ChapterPictureCache chapterPictures_;
     std::unique_ptr<HomeScene> home_;
+    std::unique_ptr<HomeworkScene> homework_;
+    std::unique_ptr<LeaderBoardScene> leaderboard_;
 };
 
 }  // namespace zr::qt

@@ -47,6 +47,7 @@ void HomeScene::MakeScreen() {
     s.OnViewChanged([this] { screenView_.Notify(); });
     s.detailsForm().OnViewChanged([this] { detailsView_.Notify(); });
     s.carousel().OnViewChanged([this] { carouselView_.Notify(); });
+    for (const auto& made : screenMade) made(s);
 }
 
 QObject* HomeScene::screenBridge() const {

@@ -7,7 +7,9 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "home/SubjectChapterScreen.h"
 #include "shell/SigninScene.h"
@@ -36,6 +38,9 @@ class HomeScene : public QObject {
     QObject* screenBridge() const;
     QObject* detailsBridge() const;
     QObject* carouselBridge() const;
+
+    // Run with every new controller, so that the panels built elsewhere set its hooks.
+    std::vector<std::function<void(SubjectChapterScreen&)>> screenMade;
 
   private:
     void MakeScreen();

@@ -166,7 +166,9 @@ void SubjectChapterScreen::SetScreens(HomePanel panel) {
             break;
         case HomePanel::homeworkScreen:
             Track("kriv_feedcard_cta", JsonObject().Add("feedcard_name", "homework"));
-            s_.api.GetStudentHomework(Guard([this] { ShowHomework(); }));
+            s_.api.GetStudentHomework(Guard([this] { ShowHomework(); }), Guard([this] {
+                                          if (panelHooks.HomeworkFailed) panelHooks.HomeworkFailed();
+                                      }));
             break;
         case HomePanel::quizPreviewScreen:
             s_.api.GetQuizPreviews(Guard([this] { RenderPreviews(); }));

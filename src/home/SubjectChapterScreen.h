@@ -56,6 +56,8 @@ struct HomePanelHooks {
     std::function<void(const std::string& msg)> CommonDownloadContentData;
     std::function<void()> InitSearchBar;
     std::function<void()> ShowHomework;
+    // The homework request failed or its answer cannot be read.
+    std::function<void()> HomeworkFailed;
     std::function<void()> RenderPreviews;
 };
 

@@ -62,15 +62,10 @@ Item {
         showBack: true
         onBack: Home.screen.call("ChangeScreen", ["Search Screen", "Subject Screen"])
     }
-    ComingSoonPanel {
+    HomeworkPanel {
         objectName: "homeworkPanel"
         anchors.fill: parent
         visible: root.panels ? root.panels.homeworkScreen : false
-        title: "Homework"
-        purpose: "The homework your teacher sets, with the chapters to play for it."
-        art: "qrc:/assets/images/home-homework.svg"
-        showBack: true
-        onBack: Home.screen.call("BackFromHomeworkScreen")
     }
     DetailsFormPanel {
         objectName: "detailsForm"
