@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "data/json/Record.h"
+
 namespace zr {
 
 struct FormulaExplanation {
@@ -25,6 +27,11 @@ struct FormulaExplanation {
     std::string openEvent;
     std::string doneEvent;
     bool operator==(const FormulaExplanation&) const = default;
+    ZR_FIELDS(FormulaExplanation, ZR_F(formulaTitleDescription), ZR_F(formulaPattern1),
+              ZR_F(formulaPattern2), ZR_F(formulaaccuracyIsland), ZR_F(formulaaccuracyTreasure),
+              ZR_F(factorContainer), ZR_F(notesContainer), ZR_F(formulaUpperText),
+              ZR_F(formulaLowerText), ZR_F(formulaAddtionParameter), ZR_F(formulaNotesText),
+              ZR_F(infoOf), ZR_F(openEvent), ZR_F(doneEvent))
 };
 
 // The pop-up for `formulaDecider` on the island report (PerformanceScreen)

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/json/Record.h"
 #include "data/json/Result.h"
 #include "data/records/ContentHandler.h"
 #include "data/records/MainSavedData.h"
@@ -27,6 +28,8 @@ struct TreasureScore {
     std::string correctAccuracyText;
     std::string timeAccuracyText;
     bool operator==(const TreasureScore&) const = default;
+    ZR_FIELDS(TreasureScore, ZR_F(knowledgeCurrencyText), ZR_F(allTimeBest), ZR_F(totalScore),
+              ZR_F(correctAccuracyText), ZR_F(timeAccuracyText))
 };
 
 // One concept with a mistake and the button that opens it.

@@ -1,0 +1,69 @@
+#pragma once
+
+// GameUI: the question screen (GameScene). It shows one of its panels by the
+// session's screenNameForGameScreen, starts the island round in GameScreen
+// mode, asks before the round is left, and opens the report when the round
+// has been recorded. The treasure, retest and relearn modes are other
+// screens' rounds; until they exist the screen says so and offers the way back.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/UiServices.h"
+#include "data/json/Record.h"
+#include "play/QuestionController.h"
+
+namespace zr {
+
+struct GameUIView {
+    bool gameScreen = false;
+    bool relearnScreen = false;
+    bool treasureScreen = false;
+    // Shown instead of a round that cannot be played here yet.
+    std::string unavailableText;
+    bool operator==(const GameUIView&) const = default;
+    ZR_FIELDS(GameUIView, ZR_F(gameScreen), ZR_F(relearnScreen), ZR_F(treasureScreen),
+              ZR_F(unavailableText))
+};
+
+class GameUI : public IGameUI {
+  public:
+    static constexpr const char* kPerformanceOrWinKey = "PerformanceOrWin";
+    static constexpr const char* kUnavailableText =
+        "This round is not ready yet. Close it to go back to the island map.";
+
+    GameUI(const RoundServices& services, INavigator& navigator, IConfirmationDialog& dialog);
+    ~GameUI() override;
+    GameUI(const GameUI&) = delete;
+    GameUI& operator=(const GameUI&) = delete;
+
+    // The screen has opened: one frame later the panel of the mode shows.
+    void Open();
+    void GameScreenActivate();
+    void AfterGamePlayed() override;
+    // The in-round relearn belongs to the relearn screen, not built yet: the
+    // choice is shown disabled, so this does nothing.
+    void RelearnButtonClick() override {}
+    // The close button (and the device back key).
+    void BackButtonForGameScreen();
+    // The screen goes: timers and sounds stop.
+    void Leave();
+
+    QuestionController& questionController() { return questionController_; }
+    const GameUIView& view() const { return view_; }
+    void OnViewChanged(std::function<void()> listener) { listener_ = std::move(listener); }
+
+  private:
+    void Changed();
+
+    RoundServices services_;
+    INavigator& navigator_;
+    IConfirmationDialog& dialog_;
+    QuestionController questionController_;
+    GameUIView view_;
+    TaskId opening_ = kNoTask;
+    std::function<void()> listener_;
+};
+
+}  // namespace zr
