@@ -19,6 +19,7 @@
 #include "platform/QtWebView.h"
 #include "platform/StreamingAssets.h"
 #include "platform/WebLockdown.h"
+#include "shell/GameScene.h"
 #include "shell/HomeScene.h"
 #include "shell/HomeworkScene.h"
 #include "shell/LeaderBoardScene.h"
@@ -99,6 +100,7 @@ AppShell::AppShell(Config config, ShellOptions options, QObject* parent)
     leaderboard_ = std::make_unique<LeaderBoardScene>(
         LeaderBoardServices{session_, api_, analytics_, audio_, navigation_, navigation_},
         sceneHost_);
+    roundScenes_ = MakeRoundScenes(*this);
 }
 
 AppShell::~AppShell() {

@@ -185,6 +185,7 @@ class AppShell : public QObject, private IAppLifecycle {
     std::unique_ptr<HomeScene> home_;
     std::unique_ptr<HomeworkScene> homework_;
     std::unique_ptr<LeaderBoardScene> leaderboard_;
+    std::unique_ptr<QObject> roundScenes_;  // the question screen and the island report
 };
 
 }  // namespace zr::qt

@@ -3,13 +3,18 @@ import Zozurud 1.0
 import "../components"
 
 // The question and its solution, each on its own page. Hands both views to
-// the question pages of the core when it is made.
+// the question pages of the core when it is made. The solution card can be
+// pushed down out of sight (`solutionOffset`) to slide it in.
 Item {
     id: root
     objectName: "questionPanel"
     property alias questionView: questionPage.adapter
     property alias solutionView: solutionPage.adapter
     property bool showSolution: true
+    property real questionHeight: 420
+    property real solutionHeight: 340
+    property real solutionOffset: 0
+    property real solutionGap: 40
 
     Rectangle {
         id: questionCard
@@ -17,7 +22,7 @@ Item {
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.margins: 40
-        height: 420
+        height: root.questionHeight
         radius: Theme.radius
         color: Theme.oceanDeep
         border.color: Theme.skyLight
@@ -34,12 +39,14 @@ Item {
 
     Rectangle {
         id: solutionCard
+        objectName: "solutionCard"
         visible: root.showSolution
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.top: questionCard.bottom
-        anchors.margins: 40
-        height: 340
+        anchors.leftMargin: 40
+        anchors.rightMargin: 40
+        y: questionCard.y + questionCard.height + root.solutionGap + root.solutionOffset
+        height: root.solutionHeight
         radius: Theme.radius
         color: "#1C6B58"
         border.color: Theme.mint

@@ -1,0 +1,79 @@
+#include "shell/GameScene.h"
+
+#include <QQmlEngine>
+
+#include "bridge/ControllerBridge.h"
+#include "core/SegmentAnalytics.h"
+#include "data/APIHandler.h"
+#include "shell/AppShell.h"
+#include "shell/PerformanceScene.h"
+
+namespace zr::qt {
+
+GameScene::GameScene(AppShell& shell, QObject* parent) : QObject(parent), shell_(shell) {
+    MakeScreen();
+    MakeBridges();
+    qmlRegisterSingletonInstance("Zozurud", 1, 0, "Game", this);
+}
+
+GameScene::~GameScene() {
+    if (game_) game_->Leave();
+}
+
+void GameScene::MakeScreen() {
+    if (game_) game_->Leave();
+    game_.reset();
+    game_ = std::make_unique<GameUI>(
+        RoundServices{shell_.session(), shell_.preferences(), scheduler_, scheduler_,
+                      shell_.audio(), random_, APIHandler::Instance(), SegmentAnalytics::Instance(),
+                      shell_.questionPages()},
+        shell_.navigation(), shell_.dialog());
+    game_->OnViewChanged([this] { screenView_.Notify(); });
+    auto& q = game_->questionController();
+    q.OnViewChanged([this] { roundView_.Notify(); });
+    q.animationManager()->OnViewChanged([this] { animationView_.Notify(); });
+}
+
+QObject* GameScene::screenBridge() const {
+    return screenBridge_;
+}
+QObject* GameScene::roundBridge() const {
+    return roundBridge_;
+}
+QObject* GameScene::animationBridge() const {
+    return animationBridge_;
+}
+
+void GameScene::MakeBridges() {
+    using Args = const QVariantList&;
+    auto* s = screenBridge_ = ControllerBridge::Make(this, "game", screenView_);
+    s->Operation("Open", [this] {
+        MakeScreen();
+        game_->Open();
+        roundBridge_->Sync();
+        animationBridge_->Sync();
+    });
+    s->Operation("Leave", [this] { game_->Leave(); });
+    s->Operation("BackButtonForGameScreen", [this] { game_->BackButtonForGameScreen(); });
+
+    auto round = [this]() -> QuestionController& { return game_->questionController(); };
+    auto* r = roundBridge_ = ControllerBridge::Make(this, "gameRound", roundView_);
+    r->Operation("TrueAndFalseButtonClick", [round](Args a) {
+        round().TrueAndFalseButtonClick(a.value(0).toString().toStdString());
+        return QVariant();
+    });
+    r->Operation("PressReplay", [round] { round().PressReplay(); });
+    r->Operation("PressRelearn", [round] { round().PressRelearn(); });
+    r->Operation("PressSkip", [round] { round().PressSkip(); });
+
+    animationBridge_ = ControllerBridge::Make(this, "gameAnimation", animationView_);
+}
+
+std::unique_ptr<QObject> MakeRoundScenes(AppShell& shell) {
+    auto holder = std::make_unique<QObject>();
+    new GameScene(shell, holder.get());
+    new PerformanceScene(shell, holder.get());
+    return holder;
+}
+
+}  // namespace zr::qt

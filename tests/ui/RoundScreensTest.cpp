@@ -1,0 +1,270 @@
+// The question round and the island report in the running application. The
+// session is set as the island map sets it (subject, chapter, topic), so the
+// round opens straight away. Screenshots go to the folder given with
+// --screenshots; look at them.
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <cmath>
+#include <cstdio>
+
+#include "UiTestSupport.h"
+#include "bridge/ControllerBridge.h"
+#include "core/GameManagerForGame.h"
+#include "data/APIHandler.h"
+#include "platform/QtWebView.h"
+#include "shell/AppShell.h"
+#include "shell/GameScene.h"
+#include "shell/PerformanceScene.h"
+#include "shell/Screenshot.h"
+
+namespace {
+
+using zr::uitest::gAppShell;
+using zr::uitest::gScreenshotDir;
+using zr::uitest::Pump;
+using zr::uitest::WaitUntil;
+
+template <class T>
+T* Singleton(const char* name) {
+    QQmlEngine* engine = &gAppShell->engine();
+    return qobject_cast<T*>(engine->singletonInstance<QObject*>(qmlTypeId("Zozurud", 1, 0, name)));
+}
+zr::qt::GameScene& Game() {
+    return *Singleton<zr::qt::GameScene>("Game");
+}
+zr::qt::PerformanceScene& Report() {
+    return *Singleton<zr::qt::PerformanceScene>("Report");
+}
+
+void Shot(const char* name) {
+    const QString path = gScreenshotDir + '/' + QLatin1String(name) + QStringLiteral(".png");
+    EXPECT_TRUE(zr::qt::SaveScreenshot(gAppShell->window(), path)) << name;
+    std::printf("screenshot: %s\n", qPrintable(path));
+}
+
+QQuickItem* Find(QQuickItem* item, const QString& name) {
+    if (item->objectName() == name && item->isVisible()) return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = Find(child, name)) return found;
+    }
+    return nullptr;
+}
+// The item of that name on show, or null.
+QQuickItem* Item(const char* objectName) {
+    return Find(gAppShell->window()->contentItem(), QLatin1String(objectName));
+}
+// Presses a control as the accessibility interface does.
+bool Press(const char* objectName) {
+    QQuickItem* item = Item(objectName);
+    return item && item->isEnabled() && QMetaObject::invokeMethod(item, "activate");
+}
+void PressKey(int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QGuiApplication::sendEvent(gAppShell->window(), &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QGuiApplication::sendEvent(gAppShell->window(), &release);
+}
+
+QVariant Eval(zr::qt::QtWebView* view, const QString& script) {
+    QVariant out;
+    bool done = false;
+    view->RunScriptForResult(script, [&](const QVariant& r) {
+        out = r;
+        done = true;
+    });
+    WaitUntil([&] { return done; }, 10000);
+    return out;
+}
+// The page's text once it shows one.
+QString PageText(const char* viewName) {
+    QQuickItem* holder = Item(viewName);
+    auto* view = holder ? qobject_cast<zr::qt::QtWebView*>(
+                              holder->property("adapter").value<QObject*>())
+                        : nullptr;
+    if (!view) return {};
+    QString text;
+    WaitUntil(
+        [&] {
+            text = Eval(view, "document.getElementById('content') ? "
+                              "document.getElementById('content').innerText : ''")
+                       .toString()
+                       .trimmed();
+            return !text.isEmpty();
+        },
+        10000);
+    return text;
+}
+
+zr::ContentHandler::Topic Topic() {
+    zr::ContentHandler::Topic t;
+    t.topic_id = "tp-vi-frac-1";
+    t.topic_name = "What is a fraction";
+    t.slug = "what-is-a-fraction";
+    t.chapter_id = "ch-vi-frac";
+    t.chapter_slug = "fractions-basics";
+    const char* statements[4][4] = {
+        {"A fraction names a part of a whole.", "Half of 8 sweets is 4 sweets.",
+         "In 3/4 the number 4 is the numerator.", "A pizza cut into 4 equal slices gives quarters."},
+        {"The denominator tells how many equal parts there are.", "2/4 and 1/2 are equal.",
+         "1/3 is larger than 1/2.", "A whole can be written as 5/5."},
+        {"On a number line 1/2 lies between 0 and 1.", "3/2 is less than 1.",
+         "Equal parts must have the same size.", "7/7 is one whole."},
+        {"1/4 of an hour is 15 minutes.", "Three quarters of 12 is 8.",
+         "A fraction with a bigger denominator is always bigger.", "Half of a half is a quarter."},
+    };
+    const char* answers[4][4] = {{"T", "T", "F", "T"}, {"T", "T", "F", "T"}, {"T", "F", "T", "T"},
+                                 {"T", "F", "F", "T"}};
+    for (int c = 0; c < 4; ++c) {
+        zr::ContentHandler::Concept k;
+        k.concept_id = "cn-vi-frac-1-" + std::to_string(c + 1);
+        k.name = std::string("Parts of a whole ") + std::to_string(c + 1);
+        k.topic_id = t.topic_id;
+        for (int q = 0; q < 4; ++q) {
+            zr::ContentHandler::Question question;
+            question.questionId = k.concept_id + "-q" + std::to_string(q + 1);
+            question.quetions = statements[c][q];
+            question.solution = std::string("Think of equal parts: ") + statements[c][q];
+            question.answer = answers[c][q];
+            question.concept_id = k.concept_id;
+            k.question.push_back(question);
+        }
+        t.concept_.push_back(k);
+    }
+    return t;
+}
+
+// The session as the island map leaves it when a topic island is played.
+void SetSessionAsTheMapWould() {
+    auto& s = gAppShell->session();
+    auto& user = s.currentUserData;
+    user.id = "u-round";
+    user.first_name = "Asha";
+    user.last_name = "Verma";
+    user.user_mobile = "9800000042";
+    user.lang_pref = "en";
+    user.grade_name = "VI";
+    user.board_name = "Sunrise Board";
+    s.subjectID = "sub-maths-vi";
+    s.currentSubjectName = "Maths";
+    s.currentSubjectSlug = "maths-vi";
+    s.currentChapterID = "ch-vi-frac";
+    s.currentChapterName = "Fractions Basics";
+    s.currentChapterSlug = "fractions-basics";
+    s.topicIDAndNames = {{"tp-vi-frac-1", "What is a fraction", "what-is-a-fraction"},
+                         {"tp-vi-frac-2", "Equal parts", "equal-parts"}};
+    s.currentTopicData = Topic();
+    s.currentTopicID = s.currentTopicData.topic_id;
+    s.currentTopicName = s.currentTopicData.topic_name;
+    s.currentTopicSlug = s.currentTopicData.slug;
+    s.currentLevelNumber = 1;
+    s.screenNameForGameScreen = zr::Screens::GameScreen;
+}
+
+zr::QuestionController& Round() {
+    return Game().screen().questionController();
+}
+
+// The answer of the question shown, right or wrong.
+void Answer(bool right) {
+    const std::string a = Round().questionResult;
+    const std::string given = right ? a : (a == "T" ? "F" : "T");
+    ASSERT_TRUE(Press(given == "T" ? "answerT" : "answerF"));
+}
+
+}  // namespace
+
+TEST(RoundScreens, AQuestionItsAnimationItsSolutionAndTheReportWithItsFormulas) {
+    SetSessionAsTheMapWould();
+    gAppShell->navigation().ChangeScene(zr::SceneName::GameScene, false);
+    ASSERT_TRUE(WaitUntil([] { return Item("gameScene") && Item("answerT"); }, 15000));
+    ASSERT_TRUE(WaitUntil([] { return Round().view().timerText != ""; }, 5000));
+    EXPECT_EQ(PageText("questionView").toStdString(), Round().questionAndAnswer.quetions);
+    ASSERT_TRUE(WaitUntil([] { return Round().view().timerText == "57"; }, 5000));
+    Shot("round-01-question-with-timer");
+
+    // A right answer: the control shakes, it rains, the badges fly.
+    Answer(true);
+    ASSERT_TRUE(WaitUntil(
+        [] {
+            const auto& a = Round().animationManager()->view();
+            return a.trueButton.rightPictureVisible || a.falseButton.rightPictureVisible;
+        },
+        3000));
+    ASSERT_TRUE(WaitUntil([] { return Round().animationManager()->view().timeBadge.scale > 0; },
+                          3000));
+    ASSERT_TRUE(WaitUntil([] { return Item("timeBadge") && Item("timeBadge")->scale() > 0.99; },
+                          3000));
+    Shot("round-02-answer-animation");
+    EXPECT_FALSE(Press("answerT"));  // nothing can be pressed meanwhile
+
+    // The next concept, a wrong answer: the solution slides in.
+    ASSERT_TRUE(WaitUntil([] { return Round().conceptNumber == 1 && Item("answerT"); }, 6000));
+    ASSERT_TRUE(WaitUntil([] { return Item("answerT")->isEnabled(); }, 3000));
+    Answer(false);
+    ASSERT_TRUE(WaitUntil([] { return Round().view().solutionPanelVisible; }, 6000));
+    EXPECT_EQ(PageText("solutionView").toStdString(), Round().questionAndAnswer.solution);
+    QQuickItem* sheet = Item("solutionPanel");
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(WaitUntil([&] { return std::abs(sheet->y() - 800) < 1; }, 3000)) << sheet->y();
+    EXPECT_TRUE(Item("replayButton") && Item("skipButton"));
+    ASSERT_TRUE(Item("relearnButton"));
+    EXPECT_FALSE(Item("relearnButton")->isEnabled());
+    Shot("round-03-solution");
+
+    // Skip: recorded, then the report of the round just played.
+    ASSERT_TRUE(Press("skipButton"));
+    ASSERT_TRUE(WaitUntil([] { return Item("performanceScreen") && Item("bottomButton2"); }, 15000));
+    const auto& report = Report().screen().view();
+    EXPECT_EQ(report.mode, 1);
+    EXPECT_EQ(report.numOfMistakes, "      1 mistake(s) on this island!");
+    ASSERT_EQ(report.mistakeButtons.size(), 1u);
+    EXPECT_EQ(report.bottomButton2Label, "NEXT");
+    EXPECT_FALSE(Item("closeReport"));
+    EXPECT_EQ(report.performanceScore.correctAccuracyText, "40%");
+    Pump(300);
+    Shot("round-04-report-with-mistakes");
+
+    // The time-efficiency formula slides up; the back key closes it.
+    ASSERT_TRUE(Press("figureTimeInfo"));
+    ASSERT_TRUE(WaitUntil([] { return Report().screen().view().formula.visible; }, 3000));
+    QQuickItem* panel = Item("formulaPanel");
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(WaitUntil([&] { return std::abs(panel->y() + panel->height() - 1280) < 1; }, 3000));
+    Shot("round-05-formula-popup");
+    PressKey(Qt::Key_Escape);
+    ASSERT_TRUE(WaitUntil([] { return !Report().screen().view().formula.visible; }, 3000));
+    EXPECT_TRUE(Item("performanceScreen"));
+
+    // NEXT (also the back key here) returns to the island map.
+    PressKey(Qt::Key_Escape);
+    ASSERT_TRUE(WaitUntil([] { return gAppShell->sceneHost().scene() == 4; }, 5000));
+}
+
+TEST(RoundScreens, CloseAsksFirstAndAnIslandWithoutQuestionsSaysSo) {
+    SetSessionAsTheMapWould();
+    gAppShell->navigation().ChangeScene(zr::SceneName::GameScene, false);
+    ASSERT_TRUE(WaitUntil([] { return Item("gameScene") && Item("answerT"); }, 15000));
+    PressKey(Qt::Key_Escape);  // the close button
+    ASSERT_TRUE(WaitUntil(
+        [] { return gAppShell->dialog().state() == zr::ConfirmationDialog::State::Open; }, 3000));
+    EXPECT_EQ(gAppShell->dialog().view().description, "Are you sure you want to exit?");
+    gAppShell->dialog().PressYes();
+    ASSERT_TRUE(WaitUntil([] { return gAppShell->sceneHost().scene() == 4; }, 5000));
+    EXPECT_TRUE(Round().questionData.empty());
+
+    auto& s = gAppShell->session();
+    for (auto& c : s.currentTopicData.concept_) c.question.clear();
+    gAppShell->navigation().ChangeScene(zr::SceneName::GameScene, false);
+    ASSERT_TRUE(WaitUntil([] { return Item("roundNotice") != nullptr; }, 15000));
+    Pump(200);
+    Shot("round-06-no-questions");
+    ASSERT_TRUE(Press("noticeBack"));
+    ASSERT_TRUE(WaitUntil([] { return gAppShell->sceneHost().scene() == 4; }, 5000));
+}
