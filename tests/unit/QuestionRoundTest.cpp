@@ -63,8 +63,8 @@ struct Round {
     test::RecordingUpload upload;
     test::RecordingAnalytics client;
     SegmentAnalytics analytics{client, session, clock};
-    QuestionPages pages;
     test::FakeWebView questionView, solutionView;
+    QuestionPages pages;  // let go of the views before they go
     test::RecordingUi ui{clock};
     RecordingDialog dialog;
     std::unique_ptr<GameUI> game;
