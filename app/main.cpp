@@ -1,7 +1,8 @@
 // zozurud: the application. Reads its configuration (--config PATH or
-// ZOZURUD_CONFIG), opens the window on the start-up screen and runs until the
-// window closes. A bad configuration ends it with exit code 2 and a message
-// naming each wrong setting.
+// ZOZURUD_CONFIG), keeps the student's data in --data-dir DIR, opens the
+// window on the start-up screen and runs until the window closes. A bad
+// configuration ends it with exit code 2 and a message naming each wrong
+// setting. --verbose (or ZOZURUD_VERBOSE=1) prints the debug log as well.
 
 #include <QApplication>
 
@@ -19,9 +20,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    zr::qt::PrepareProcess();
+    zr::qt::PrepareProcess(zr::qt::VerboseAsked(argc, argv));
     QApplication app(argc, argv);  // widgets only for the tray of reminders
     zr::qt::NameApplication(app);
+    zr::qt::QuitOnSignals(app);
 
     zr::qt::ShellOptions options;
     for (int i = 1; i + 1 < argc; ++i) {
@@ -30,6 +32,6 @@ int main(int argc, char** argv) {
     }
     zr::qt::AppShell shell(std::move(config).value(), options);
     if (!shell.Start()) return 1;
-    zr::qt::ScreenshotIfAsked(shell.window());
+    zr::qt::ScreenshotIfAsked(shell);
     return app.exec();
 }

@@ -8,8 +8,11 @@ import "overlays"
 // screen changes.
 Window {
     id: window
-    width: 450
-    height: 800
+    // Opens at the stage's phone proportions, as tall as the screen allows.
+    readonly property int phoneHeight: Screen.desktopAvailableHeight > 0
+        ? Math.min(800, Math.floor(Screen.desktopAvailableHeight * 0.92)) : 800
+    width: Math.round(phoneHeight * Theme.stageWidth / Theme.stageHeight)
+    height: phoneHeight
     minimumWidth: 270
     minimumHeight: 480
     visible: true

@@ -12,7 +12,9 @@ struct HttpRequest {
     std::string method;  // "GET" or "POST"
     std::string url;
     std::vector<std::pair<std::string, std::string>> headers;  // in the order set
-    std::string body;                                           // UTF-8 bytes, POST only
+    // UTF-8 bytes, POST only. Every body this system sends is JSON: one
+    // without a Content-Type header is sent as application/json.
+    std::string body;
     // The largest answer body taken; a larger one fails the request with
     // kAnswerTooLarge. 0 for the client's own limit.
     size_t maxResponseBytes = 0;

@@ -15,7 +15,8 @@ public:
 };
 
 struct LogState {
-    std::shared_ptr<ILogSink> sink = std::make_shared<StderrSink>();
+    std::shared_ptr<ILogSink> fallback = std::make_shared<StderrSink>();
+    std::shared_ptr<ILogSink> sink = fallback;
     std::vector<std::string> secrets;
 };
 
@@ -27,7 +28,14 @@ LogState& State() {
 }  // namespace
 
 void Log::SetSink(std::shared_ptr<ILogSink> sink) {
-    State().sink = sink ? std::move(sink) : std::make_shared<StderrSink>();
+    State().sink = sink ? std::move(sink) : State().fallback;
+}
+
+void Log::SetDefaultSink(std::shared_ptr<ILogSink> sink) {
+    LogState& state = State();
+    const bool wasDefault = state.sink == state.fallback;
+    state.fallback = sink ? std::move(sink) : std::make_shared<StderrSink>();
+    if (wasDefault) state.sink = state.fallback;
 }
 
 void Log::AddSecret(std::string secret) {

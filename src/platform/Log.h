@@ -20,7 +20,10 @@ public:
 // secrets, so that no secret value is ever written, whoever logs it.
 class Log {
 public:
+    // The sink lines go to; nullptr puts the default sink back.
     static void SetSink(std::shared_ptr<ILogSink> sink);
+    // What the default sink is (standard error unless the program says).
+    static void SetDefaultSink(std::shared_ptr<ILogSink> sink);
     // Values that must never appear in a log line (the provisioned secrets).
     static void AddSecret(std::string secret);
     static void ClearSecrets();

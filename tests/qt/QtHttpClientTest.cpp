@@ -3,9 +3,13 @@
 #include <QNetworkReply>
 #include <QTcpServer>
 
+#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "LocalServer.h"
 #include "platform/qt/QtHttpClient.h"
@@ -49,6 +53,32 @@ TEST(QtHttpClientTest, PostsHeadersAndBodyAndReadsTheAnswer) {
     EXPECT_EQ(got.head.rfind("POST /insert?x=1 HTTP/1.1\r\n", 0), 0u) << got.head;
     EXPECT_NE(got.head.find("X-Token: abc"), std::string::npos) << got.head;
     EXPECT_EQ(got.body, R"({"a":1})");
+}
+
+// Every body is JSON; one sent without a type says so once, never as a form.
+TEST(QtHttpClientTest, APostBodyCarriesOneContentType) {
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> headers;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{{"Authorization", "1"}}, "application/json"},
+        {{}, "application/json"},
+        {{{"content-type", "text/plain"}}, "text/plain"},
+    };
+    for (const auto& c : cases) {
+        LocalServer server([](const LocalServer::Received&) {
+            return LocalServer::Reply(200, "OK", "{}");
+        });
+        QtHttpClient client;
+        ASSERT_TRUE(SendAndWait(client, {"POST", server.Url("/user"), c.headers, "{}"}));
+        ASSERT_EQ(server.received().size(), 1u);
+        std::string head = server.received()[0].head;
+        for (char& ch : head) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        const size_t at = head.find("\r\ncontent-type: " + c.expected + "\r\n");
+        EXPECT_NE(at, std::string::npos) << head;
+        EXPECT_EQ(head.find("content-type:", at + 3), std::string::npos) << head;
+    }
 }
 
 TEST(QtHttpClientTest, ErrorStatusKeepsTheBodyAndNamesTheStatus) {

@@ -3,9 +3,10 @@
 // starts once per process. Screenshots go to the folder given with
 // --screenshots; look at them.
 //
-//   PROGRAM --config FILE --screenshots DIR [gtest options]
+//   PROGRAM --config FILE --screenshots DIR [--data-dir DIR] [gtest options]
 //
-// With ZR_UI_BACKEND=1 the configuration is the reference backend's.
+// With ZR_UI_BACKEND=1 the configuration is the reference backend's. The
+// student's data is kept in a fresh folder, or in --data-dir.
 
 #include <gtest/gtest.h>
 
@@ -27,9 +28,11 @@ bool gWithBackend = false;
 int main(int argc, char** argv) {
     using namespace zr::uitest;
     ::testing::InitGoogleTest(&argc, argv);
+    QString dataDir;
     for (int i = 1; i + 1 < argc; ++i) {
         if (QByteArray(argv[i]) == "--screenshots")
             gScreenshotDir = QString::fromLocal8Bit(argv[i + 1]);
+        if (QByteArray(argv[i]) == "--data-dir") dataDir = QString::fromLocal8Bit(argv[i + 1]);
     }
     if (gScreenshotDir.isEmpty()) gScreenshotDir = QStringLiteral("ui-screenshots");
     gWithBackend = qEnvironmentVariable("ZR_UI_BACKEND") == QLatin1String("1");
@@ -43,7 +46,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     zr::qt::NameApplication(app);
     QTemporaryDir data;
-    zr::qt::AppShell shell(std::move(config).value(), {data.path()});
+    zr::qt::AppShell shell(std::move(config).value(), {dataDir.isEmpty() ? data.path() : dataDir});
     if (!shell.Start()) return 1;
     gAppShell = &shell;
     const int rc = RUN_ALL_TESTS();

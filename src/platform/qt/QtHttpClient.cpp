@@ -79,9 +79,14 @@ void QtHttpClient::Send(HttpRequest request, std::function<void(HttpResponse)> d
     QNetworkRequest req(url);
     req.setSslConfiguration(ssl_);
     req.setTransferTimeout(settings_.transferTimeoutMs);
+    bool typed = false;
     for (const auto& [name, value] : request.headers) {
         req.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
+        typed = typed || QByteArray::fromStdString(name).compare("Content-Type", Qt::CaseInsensitive) == 0;
     }
+    // Qt would label an untyped body as a form (and warn about it).
+    if (!typed && request.method != "GET")
+        req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
 
     QNetworkReply* reply = nullptr;
     const QByteArray body = QByteArray::fromStdString(request.body);
