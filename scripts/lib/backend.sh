@@ -15,7 +15,9 @@ zr_backend_start() {
   mkdir -p "$data"
   : >"$log"
   # Standard output carries the ready and otp lines; both streams go to the log.
-  "$server" --data "$data" --port 0 "$@" >>"$log" 2>&1 9>&- &
+  # A session of its own: a Ctrl-C at the terminal reaches the script, which
+  # stops the backend after the application.
+  setsid "$server" --data "$data" --port 0 "$@" >>"$log" 2>&1 9>&- &
   ZR_BACKEND_PID=$!
 }
 

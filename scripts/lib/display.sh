@@ -10,8 +10,9 @@ zr_xvfb_start() {
   local dir=$1
   mkdir -p "$dir"
   : >"$dir/xvfb.display"
-  # It writes its display number to descriptor 3 once it accepts clients.
-  Xvfb -displayfd 3 -screen 0 1280x1400x24 -nolisten tcp 3>"$dir/xvfb.display" \
+  # It writes its display number to descriptor 3 once it accepts clients. A
+  # session of its own, as the backend's: it goes after the application.
+  setsid Xvfb -displayfd 3 -screen 0 1280x1400x24 -nolisten tcp 3>"$dir/xvfb.display" \
     >"$dir/xvfb.log" 2>&1 9>&- &
   ZR_XVFB_PID=$!
   until [ -s "$dir/xvfb.display" ]; do
