@@ -55,29 +55,31 @@ void ScreenshotIfAsked(AppShell& shell) {
     auto started = std::make_shared<QElapsedTimer>();
     auto settledFor = std::make_shared<QElapsedTimer>();
     started->start();
-    QObject::connect(poll, &QTimer::timeout, window, [&shell, poll, path, quit, settleMs, started,
-                                                      settledFor] {
-        const bool settled = Settled(shell);
-        if (!settled) settledFor->invalidate();
-        else if (!settledFor->isValid()) settledFor->start();
-        const bool due = settled && settledFor->elapsed() >= settleMs;
-        const bool late = started->elapsed() >= kGiveUpMs;
-        if (!due && !late) return;
-        poll->stop();
-        poll->deleteLater();
-        const QString absolute = QFileInfo(path).absoluteFilePath();
-        if (SaveScreenshot(shell.window(), absolute)) {
-            if (due) {
-                std::printf("Screenshot of the first screen (%s) saved to %s\n",
-                            qPrintable(shell.sceneHost().sceneName()), qPrintable(absolute));
-            } else {
-                std::printf("The start had not settled; screenshot saved to %s\n",
-                            qPrintable(absolute));
+    QObject::connect(
+        poll, &QTimer::timeout, window, [&shell, poll, path, quit, settleMs, started, settledFor] {
+            const bool settled = Settled(shell);
+            if (!settled)
+                settledFor->invalidate();
+            else if (!settledFor->isValid())
+                settledFor->start();
+            const bool due = settled && settledFor->elapsed() >= settleMs;
+            const bool late = started->elapsed() >= kGiveUpMs;
+            if (!due && !late) return;
+            poll->stop();
+            poll->deleteLater();
+            const QString absolute = QFileInfo(path).absoluteFilePath();
+            if (SaveScreenshot(shell.window(), absolute)) {
+                if (due) {
+                    std::printf("Screenshot of the first screen (%s) saved to %s\n",
+                                qPrintable(shell.sceneHost().sceneName()), qPrintable(absolute));
+                } else {
+                    std::printf("The start had not settled; screenshot saved to %s\n",
+                                qPrintable(absolute));
+                }
+                std::fflush(stdout);
             }
-            std::fflush(stdout);
-        }
-        if (quit) QCoreApplication::quit();
-    });
+            if (quit) QCoreApplication::quit();
+        });
     poll->start(kPollMs);
 }
 

@@ -32,10 +32,18 @@ class CategorySink : public ILogSink {
   public:
     void Write(LogLevel level, const std::string& line) override {
         switch (level) {
-            case LogLevel::Debug: qCDebug(lcZozurud, "%s", line.c_str()); break;
-            case LogLevel::Info: qCInfo(lcZozurud, "%s", line.c_str()); break;
-            case LogLevel::Warning: qCWarning(lcZozurud, "%s", line.c_str()); break;
-            case LogLevel::Error: qCCritical(lcZozurud, "%s", line.c_str()); break;
+            case LogLevel::Debug:
+                qCDebug(lcZozurud, "%s", line.c_str());
+                break;
+            case LogLevel::Info:
+                qCInfo(lcZozurud, "%s", line.c_str());
+                break;
+            case LogLevel::Warning:
+                qCWarning(lcZozurud, "%s", line.c_str());
+                break;
+            case LogLevel::Error:
+                qCCritical(lcZozurud, "%s", line.c_str());
+                break;
         }
     }
 };
@@ -66,11 +74,16 @@ bool IsMachineNotice(const QString& message) {
 
 const char* LevelName(QtMsgType type) {
     switch (type) {
-        case QtDebugMsg: return "debug";
-        case QtInfoMsg: return "info";
-        case QtWarningMsg: return "warning";
-        case QtCriticalMsg: return "error";
-        case QtFatalMsg: return "fatal";
+        case QtDebugMsg:
+            return "debug";
+        case QtInfoMsg:
+            return "info";
+        case QtWarningMsg:
+            return "warning";
+        case QtCriticalMsg:
+            return "error";
+        case QtFatalMsg:
+            return "fatal";
     }
     return "?";
 }
@@ -79,9 +92,9 @@ void PrintMessage(QtMsgType type, const QMessageLogContext& context, const QStri
     Console& console = TheConsole();
     if (!console.verbose && type != QtFatalMsg && IsMachineNotice(message)) return;
     const bool ours = context.category && std::strcmp(context.category, "zozurud") == 0;
-    const QString line = ours ? QStringLiteral("[%1] %2").arg(QLatin1String(LevelName(type)),
-                                                              message)
-                              : qFormatLogMessage(type, context, message);
+    const QString line =
+        ours ? QStringLiteral("[%1] %2").arg(QLatin1String(LevelName(type)), message)
+             : qFormatLogMessage(type, context, message);
     {
         QMutexLocker lock(&console.mutex);
         std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());

@@ -67,9 +67,8 @@ TEST(QtHttpClientTest, APostBodyCarriesOneContentType) {
         {{{"content-type", "text/plain"}}, "text/plain"},
     };
     for (const auto& c : cases) {
-        LocalServer server([](const LocalServer::Received&) {
-            return LocalServer::Reply(200, "OK", "{}");
-        });
+        LocalServer server(
+            [](const LocalServer::Received&) { return LocalServer::Reply(200, "OK", "{}"); });
         QtHttpClient client;
         ASSERT_TRUE(SendAndWait(client, {"POST", server.Url("/user"), c.headers, "{}"}));
         ASSERT_EQ(server.received().size(), 1u);

@@ -167,8 +167,8 @@ void ExpectHomeOfTheStudent() {
     EXPECT_FALSE(Shown("detailsForm"));
     zr::qt::HomeScene* home = Home();
     ASSERT_TRUE(home);
-    ASSERT_TRUE(WaitUntil([&] { return !home->screen().view().homeFeed.subjectRail.empty(); },
-                          kLong))
+    ASSERT_TRUE(
+        WaitUntil([&] { return !home->screen().view().homeFeed.subjectRail.empty(); }, kLong))
         << "the home screen shows no subjects";
 }
 

@@ -81,8 +81,9 @@ void QtHttpClient::Send(HttpRequest request, std::function<void(HttpResponse)> d
     req.setTransferTimeout(settings_.transferTimeoutMs);
     bool typed = false;
     for (const auto& [name, value] : request.headers) {
-        req.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
-        typed = typed || QByteArray::fromStdString(name).compare("Content-Type", Qt::CaseInsensitive) == 0;
+        const QByteArray header = QByteArray::fromStdString(name);
+        req.setRawHeader(header, QByteArray::fromStdString(value));
+        typed = typed || header.compare("Content-Type", Qt::CaseInsensitive) == 0;
     }
     // Qt would label an untyped body as a form (and warn about it).
     if (!typed && request.method != "GET")
