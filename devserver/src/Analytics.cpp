@@ -3,8 +3,10 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include <iterator>
 #include <vector>
 
+#include "Context.h"
 #include "Database.h"
 #include "Json.h"
 #include "Keys.h"
@@ -35,6 +37,16 @@ std::optional<std::string> DecodeBase64(std::string_view text) {
     return out;
 }
 
+// The call types of the batch API.
+constexpr const char* kCallTypes[] = {"identify", "track", "page", "screen", "group", "alias"};
+
+bool IsCallType(std::string_view type) {
+    for (const char* t : kCallTypes) {
+        if (type == t) return true;
+    }
+    return false;
+}
+
 // Checks one call of `type` (the batch item's own type when `type` is empty).
 std::optional<Message> CheckMessage(dom::element e, std::string type, std::string& error) {
     dom::object object;
@@ -51,6 +63,8 @@ std::optional<Message> CheckMessage(dom::element e, std::string type, std::strin
     msg.event = m.String("event", type == "track").value_or("");
     msg.name = m.String("name").value_or("");
     msg.messageId = m.String("messageId").value_or("");
+    const auto groupId = m.StringOrInteger("groupId");
+    const auto previousId = m.StringOrInteger("previousId");
     m.String("timestamp");
     m.Object("properties");
     m.Object("traits");
@@ -59,8 +73,8 @@ std::optional<Message> CheckMessage(dom::element e, std::string type, std::strin
         error = m.error();
         return std::nullopt;
     }
-    if (type != "identify" && type != "track" && type != "screen") {
-        error = "call type \"" + type + "\" is not identify, track or screen";
+    if (!IsCallType(type)) {
+        error = "call type \"" + type + "\" is not one of identify, track, page, screen, group, alias";
         return std::nullopt;
     }
     if (msg.userId.empty() && msg.anonymousId.empty()) {
@@ -69,6 +83,14 @@ std::optional<Message> CheckMessage(dom::element e, std::string type, std::strin
     }
     if (type == "track" && msg.event.empty()) {
         error = "a track call needs an event name";
+        return std::nullopt;
+    }
+    if (type == "group" && groupId.value_or("").empty()) {
+        error = "a group call needs a groupId";
+        return std::nullopt;
+    }
+    if (type == "alias" && (previousId.value_or("").empty() || msg.userId.empty())) {
+        error = "an alias call needs a userId and a previousId";
         return std::nullopt;
     }
     if (msg.messageId.empty()) msg.messageId = "server-" + RandomText(24);
@@ -91,31 +113,51 @@ bool Analytics::Authorised(const Request& req) const {
 }
 
 void Analytics::Register(Router& router) {
-    for (const char* type : {"identify", "track", "screen", "batch"}) {
-        router.Add(
-            "POST", base_ + "/" + type,
-            [this, t = std::string(type)](const auto& req, auto& res) { Call(t, req, res); });
+    std::vector<std::string> paths(std::begin(kCallTypes), std::end(kCallTypes));
+    paths.push_back("batch");
+    for (const std::string& type : paths) {
+        router.Add("POST", base_ + "/" + type,
+                   [this, type](const auto& req, auto& res) { Call(type, req, res); });
     }
     router.Add("GET", base_ + "/_received",
                [this](const auto& req, auto& res) { Received(req, res); });
 }
 
 void Analytics::Call(const std::string& type, const Request& req, Response& res) {
-    if (!Authorised(req)) return SendError(res, 401, "the write key is missing or wrong");
+    // The key comes as HTTP Basic or, as the batch API also takes it, as the
+    // body's "writeKey" (what some versions of the libraries send).
+    const bool byHeader = Authorised(req);
+    if (!byHeader && req.body.find("\"writeKey\"") == std::string::npos) {
+        return SendError(res, 401, "the write key is missing or wrong");
+    }
     JsonDocument doc;
     std::string error;
-    if (!doc.Parse(req.body, error)) return SendError(res, 400, error);
+    if (!doc.Parse(req.body, error)) {
+        return byHeader ? SendError(res, 400, error)
+                        : SendError(res, 401, "the write key is missing or wrong");
+    }
+    if (!byHeader) {
+        std::string_view given;
+        const std::string& key = context_.secrets.analytics_write_key;
+        if (doc.Root()["writeKey"].get(given) != simdjson::SUCCESS || given.size() != key.size() ||
+            CRYPTO_memcmp(given.data(), key.data(), key.size()) != 0) {
+            return SendError(res, 401, "the write key is missing or wrong");
+        }
+    }
     std::vector<Message> messages;
     if (type == "batch") {
         dom::array list;
         if (doc.Root()["batch"].get_array().get(list) != simdjson::SUCCESS) {
             return SendError(res, 400, "a batch call needs a batch array");
         }
+        // As the batch API does: a malformed call is left out, the others are kept.
         size_t i = 0;
         for (dom::element e : list) {
-            auto msg = CheckMessage(e, "", error);
-            if (!msg) return SendError(res, 400, "batch[" + std::to_string(i) + "]: " + error);
-            messages.push_back(std::move(*msg));
+            if (auto msg = CheckMessage(e, "", error)) {
+                messages.push_back(std::move(*msg));
+            } else {
+                LogWarning("analytics batch[" + std::to_string(i) + "] is left out: " + error);
+            }
             ++i;
         }
     } else {

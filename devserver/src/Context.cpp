@@ -13,6 +13,11 @@ void Output::Line(std::string_view text) {
     std::fflush(stdout);
 }
 
+void LogWarning(std::string_view text) {
+    const std::string line = "warning: " + std::string(text) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
 bool CheckSignature(const Context& context, const Request& req, Response& res) {
     const SignatureCheck check =
         VerifySignedTarget(req.target, context.secrets.request_signing_secret, context.now());

@@ -27,6 +27,9 @@ class Output {
     std::mutex mutex_;
 };
 
+// One line on standard error ("warning: " and the text), written whole.
+void LogWarning(std::string_view text);
+
 struct Context {
     Secrets secrets;
     std::string apiBase;           // https://host:port, no trailing slash

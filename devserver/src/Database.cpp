@@ -1,6 +1,12 @@
 #include "Database.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -123,8 +129,30 @@ bool Statement::IsNull(int column) const {
 }
 
 Database::Database(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &db_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+    // A new school is made only where there is no database at all: a file
+    // that is empty or unreadable holds (or held) someone's records, and
+    // starting over on it would lose them without a word.
+    struct stat st{};
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    if (exists && st.st_size == 0) {
+        throw std::runtime_error("the database " + path +
+                                 " is empty; it is not replaced by a new school (move it away "
+                                 "to start with a new one)");
+    }
+    if (!exists) {
+        // Made here so that it is private from the start; SQLite gives its
+        // journal files the database file's mode.
+        const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            throw std::runtime_error("cannot create the database " + path + ": " +
+                                     std::strerror(errno));
+        }
+        ::close(fd);
+    }
+    for (const std::string& file : {path, path + "-wal", path + "-shm"}) {
+        ::chmod(file.c_str(), 0600);  // also the files of older runs, made with the umask
+    }
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
@@ -133,6 +161,13 @@ Database::Database(const std::string& path) {
     }
     try {
         sqlite3_busy_timeout(db_, 5000);
+        if (exists && sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr,
+                                   nullptr) != SQLITE_OK) {
+            throw std::runtime_error("the database " + path + " cannot be read (" +
+                                     sqlite3_errmsg(db_) +
+                                     "); it is not replaced by a new school (move it away to "
+                                     "start with a new one)");
+        }
         // WAL with NORMAL sync: a commit survives a crash of this process; only
         // a power cut can lose the last few commits, which is fine for a test server.
         Exec("PRAGMA journal_mode=WAL");

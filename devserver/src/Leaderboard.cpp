@@ -5,6 +5,7 @@
 
 #include "Database.h"
 #include "Json.h"
+#include "StatementValues.h"
 #include "Users.h"
 #include "data/records/Leaderboard.h"
 
@@ -66,7 +67,8 @@ void Leaderboard::Post(const Request& req, Response& res) {
             if (!user) continue;
             const Summary& s = progress_.Get(user->AsLearner());
             standings.push_back(
-                {std::move(*user), s.knowledge_wealth, static_cast<int32_t>(s.seconds), 0});
+                {std::move(*user), s.knowledge_wealth,
+                 Saturated(static_cast<int64_t>(std::min(s.seconds, 1e15))), 0});
         }
     }
     std::sort(standings.begin(), standings.end(), [](const Standing& a, const Standing& b) {

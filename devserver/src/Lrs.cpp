@@ -2,8 +2,11 @@
 
 #include <openssl/evp.h>
 
+#include <limits>
+
 #include "Database.h"
 #include "StatementStore.h"
+#include "StatementValues.h"
 #include "StatementWriter.h"
 #include "data/records/MainSavedData.h"
 #include "data/records/QuizData.h"
@@ -14,15 +17,31 @@ namespace {
 
 enum class Items { Strings, Integers };
 
+bool Fits32(int64_t v) {
+    return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
+}
+
+// A whole number that the statement's record holds in 32 bits: a larger one
+// would be read back as 0 and stored as something other than what it says.
+void Whole32(Members& m, std::string_view key, std::string_view where, bool required = false) {
+    const auto v = m.Integer(key, required);
+    if (v && !Fits32(*v)) {
+        m.Problem(std::string(where) + "." + std::string(key) + " is " + std::to_string(*v) +
+                  ", not a 32-bit number");
+    }
+}
+
 void CheckList(Members& m, std::string_view key, Items items, bool required) {
     const auto list = m.Array(key, required);
     if (!list) return;
     size_t i = 0;
     for (dom::element e : *list) {
-        const bool fits = items == Items::Strings ? e.is_string() : e.is_int64() || e.is_uint64();
+        const bool fits = items == Items::Strings
+                              ? e.is_string()
+                              : e.is_int64() && Fits32(e.get_int64().value_unsafe());
         if (!fits) {
             m.Problem(std::string(key) + "[" + std::to_string(i) + "] must be " +
-                      (items == Items::Strings ? "a string" : "a whole number"));
+                      (items == Items::Strings ? "a string" : "a 32-bit whole number"));
             return;
         }
         ++i;
@@ -42,6 +61,15 @@ std::string Sha256Hex(std::string_view text) {
         hex.push_back(kHex[out[i] & 0x0f]);
     }
     return hex;
+}
+
+// A stored body that still reads as a JSON object; a damaged one is left out
+// of the answer, which must stay valid JSON.
+bool Readable(dom::parser& parser, const std::string& body, int64_t id) {
+    dom::element e;
+    if (parser.parse(body).get(e) == simdjson::SUCCESS && e.is_object()) return true;
+    LogWarning("stored statement " + std::to_string(id) + " is damaged and left out of an answer");
+    return false;
 }
 
 void SendRefusal(Response& res, int status, std::string_view message) {
@@ -66,7 +94,7 @@ std::optional<CheckedStatement> CheckStatement(dom::element element, std::string
     const auto result = m.Object("result", true);
     m.String("created_at");
     m.String("updated_at");
-    m.Integer("is_migrated");
+    Whole32(m, "is_migrated", "statement");
     m.Boolean("isSavedToserver");
     if (!m.ok()) {
         error = m.error();
@@ -93,9 +121,9 @@ std::optional<CheckedStatement> CheckStatement(dom::element element, std::string
     if (quiz) {
         CheckList(lo, "bloom_responses", Items::Strings, false);
         CheckList(lo, "correct_responses", Items::Strings, false);
-        lo.Integer("maximum_duration");
-        lo.Integer("maximum_marks");
-        lo.Integer("minimum_marks");
+        for (const char* key : {"maximum_duration", "maximum_marks", "minimum_marks"}) {
+            Whole32(lo, key, "statement.learn_object");
+        }
         lo.String("title");
         lo.String("subject");
     } else {
@@ -110,22 +138,22 @@ std::optional<CheckedStatement> CheckStatement(dom::element element, std::string
     c.String("timestamp");
     const auto board = c.String("board_name");
     const auto grade = c.String("grade_name");
-    c.Integer("school_id");
+    Whole32(c, "school_id", "statement.context");
 
     Members r(*result, "statement.result");
     CheckList(r, "user_response", Items::Strings, false);
     CheckList(r, "time_per_question", Items::Integers, false);
-    r.Integer("duration");
+    Whole32(r, "duration", "statement.result");
     r.Boolean("completion");
     if (quiz) {
-        r.Integer("score");
-        r.Integer("correct_responses");
-        r.Integer("incorrect_responses");
+        for (const char* key : {"score", "correct_responses", "incorrect_responses"}) {
+            Whole32(r, key, "statement.result");
+        }
     } else if (const auto score = r.Object("score", true)) {
         Members s(*score, "statement.result.score");
         for (const char* key : {"knowledge_wealth", "knowledge_currency", "learning_currency",
                                 "diamonds", "xp_points"}) {
-            s.Integer(key);
+            Whole32(s, key, "statement.result.score");
         }
         if (!s.ok()) r.Problem(s.error());
     }
@@ -146,9 +174,21 @@ std::optional<CheckedStatement> CheckStatement(dom::element element, std::string
     // a statement waits in its queue, and key order or unknown members.
     if (quiz) {
         auto record = FromJson<QuizSaveData::Root>(s.body);
+        if (!record) {
+            error = record.error();
+            return std::nullopt;
+        }
+        error = ValueProblem(*record);
+        if (!error.empty()) return std::nullopt;
         s.digest = Sha256Hex(ToJson(*record));
     } else {
         auto record = FromJson<MainSavedData::Root>(s.body);
+        if (!record) {
+            error = record.error();
+            return std::nullopt;
+        }
+        error = ValueProblem(*record);
+        if (!error.empty()) return std::nullopt;
         record->isSavedToserver = false;
         s.digest = Sha256Hex(ToJson(*record));
     }
@@ -206,6 +246,7 @@ void Lrs::History(const Request& req, Response& res) {
     const auto grade = query->Get("grade_name");
 
     std::string body = "{\"statusCode\":200,\"message\":\"Records Found\",\"body\":[";
+    dom::parser parser;
     {
         std::lock_guard lock(context_.db->Mutex());
         bool first = true;
@@ -215,9 +256,11 @@ void Lrs::History(const Request& req, Response& res) {
                 (grade && row.grade != *grade)) {
                 continue;
             }
+            const std::string stored = store_.Body(row.id);
+            if (!Readable(parser, stored, row.id)) continue;
             if (!first) body += ',';
             first = false;
-            body += store_.Body(row.id);
+            body += stored;
         }
     }
     body += "]}";
@@ -231,13 +274,16 @@ void Lrs::TestList(const Request& req, Response& res) {
     if (!userId || userId->empty()) return SendError(res, 400, "user_id is missing");
     std::string body = "{\"statements\":[";
     size_t count = 0;
+    dom::parser parser;
     {
         std::lock_guard lock(context_.db->Mutex());
         for (const StatementRow& row : store_.RowsOf(*userId)) {
+            const std::string stored = store_.Body(row.id);
+            if (!Readable(parser, stored, row.id)) continue;
             if (count++ > 0) body += ',';
             body += "{\"id\":" + std::to_string(row.id) + ",\"kind\":" + Quote(row.kind) +
                     ",\"received_at\":" + std::to_string(row.receivedAt) +
-                    ",\"statement\":" + store_.Body(row.id) + "}";
+                    ",\"statement\":" + stored + "}";
         }
     }
     body += "],\"count\":" + std::to_string(count) + "}";

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <numeric>
 
+#include "Context.h"
 #include "School.h"
 #include "StatementStore.h"
+#include "StatementValues.h"
 #include "Syllabus.h"
 
 namespace zr::devserver {
@@ -35,6 +37,21 @@ int32_t SubjectCompletion(const MainUserData::SubjectDetail& s) {
     return RoundEven(static_cast<float>(steps) / static_cast<float>(s.noOfIsland) * 100.0f);
 }
 
+// Totals in 64 bits, written held at the bounds of their 32-bit members.
+void SumChapters(MainUserData::SubjectDetail& subject) {
+    int64_t kc = 0;
+    int64_t lc = 0;
+    int64_t kw = 0;
+    for (const auto& c : subject.chapter) {
+        kc += c.knowledge_currency;
+        lc += c.learning_currency;
+        kw += c.knowledge_wealth;
+    }
+    subject.knowledge_currency = Saturated(kc);
+    subject.learning_currency = Saturated(lc);
+    subject.knowledge_wealth = Saturated(kw);
+}
+
 template <class T>
 T* BySlug(std::vector<T>& list, const std::string& slug) {
     for (auto& x : list) {
@@ -47,13 +64,21 @@ T* BySlug(std::vector<T>& list, const std::string& slug) {
 
 void ProgressReplay::Apply(const StoredStatement& stored) {
     if (stored.verb != "COMPLETED") return;
+    // Statements stored before today's checks, or damaged since, are left out.
+    const auto skip = [&](const std::string& why) {
+        LogWarning("statement " + std::to_string(stored.id) + " of student " + learner_.id +
+                   " is left out of the progress: " + why);
+    };
     if (stored.kind == "Quiz" || stored.kind == "Exam") {
         auto s = FromJson<MainSavedData::Root>(stored.body);
-        if (!s) return;  // stored bodies were checked on arrival
+        if (!s) return skip("unreadable: " + s.error());
+        if (const std::string problem = ValueProblem(*s); !problem.empty()) return skip(problem);
         stored.kind == "Quiz" ? Island(*s) : Treasure(*s);
     } else if (stored.kind == "ASSESSEMENT_QUIZ") {
         auto s = FromJson<QuizSaveData::Root>(stored.body);
-        if (s) Quiz(*s, stored);
+        if (!s) return skip("unreadable: " + s.error());
+        if (const std::string problem = ValueProblem(*s); !problem.empty()) return skip(problem);
+        Quiz(*s, stored);
     }
     Totals();
 }
@@ -141,16 +166,18 @@ void ProgressReplay::Island(const MainSavedData::Root& s) {
     } else {
         if (MainUserData::Topic* known = BySlug(chapter->topic, lo.slug)) {
             known->learning_currency = currency;  // the latest score replaces the earlier one
-            known->attempt += 1;
+            known->attempt = Saturated(int64_t{known->attempt} + 1);
             known->avg_time_per_question = average;
             known->time_spend += played;
-            known->total_questions_attempt += static_cast<int32_t>(n);
+            known->total_questions_attempt =
+                Saturated(int64_t{known->total_questions_attempt} + static_cast<int64_t>(n));
         } else {
             chapter->topic.push_back(topic);
         }
         chapter->time += played;
-        chapter->learning_currency = 0;
-        for (const auto& t : chapter->topic) chapter->learning_currency += t.learning_currency;
+        int64_t currencies = 0;
+        for (const auto& t : chapter->topic) currencies += t.learning_currency;
+        chapter->learning_currency = Saturated(currencies);
         chapter->knowledge_wealth =
             KnowledgeWealth(chapter->knowledge_currency, chapter->learning_currency,
                             chapter->noOfIsland, chapter->chapter_completion);
@@ -163,12 +190,7 @@ void ProgressReplay::Island(const MainSavedData::Root& s) {
     } else {
         subject->time = played;
     }
-    subject->knowledge_currency = subject->learning_currency = subject->knowledge_wealth = 0;
-    for (const auto& c : subject->chapter) {
-        subject->knowledge_currency += c.knowledge_currency;
-        subject->learning_currency += c.learning_currency;
-        subject->knowledge_wealth += c.knowledge_wealth;
-    }
+    SumChapters(*subject);
     summary_.seconds += played;
 }
 
@@ -186,12 +208,7 @@ void ProgressReplay::Treasure(const MainSavedData::Root& s) {
     }
     subject->chapter_completion = SubjectCompletion(*subject);
     subject->time += played;
-    subject->knowledge_currency = subject->learning_currency = subject->knowledge_wealth = 0;
-    for (const auto& c : subject->chapter) {
-        subject->knowledge_currency += c.knowledge_currency;
-        subject->learning_currency += c.learning_currency;
-        subject->knowledge_wealth += c.knowledge_wealth;
-    }
+    SumChapters(*subject);
 }
 
 void ProgressReplay::Quiz(const QuizSaveData::Root& s, const StoredStatement& stored) {
@@ -212,8 +229,8 @@ void ProgressReplay::Quiz(const QuizSaveData::Root& s, const StoredStatement& st
     d.score = RoundEven(accuracy);
     d.correctResponses = s.result.correct_responses;
     d.incorrectResponses = static_cast<int32_t>(questions) - s.result.correct_responses;
-    d.timeSpent =
-        std::accumulate(s.result.time_per_question.begin(), s.result.time_per_question.end(), 0);
+    d.timeSpent = Saturated(std::accumulate(s.result.time_per_question.begin(),
+                                            s.result.time_per_question.end(), int64_t{0}));
     d.updatedAt = FormatUtc(stored.receivedAt, "%Y-%m-%dT%H:%M:%S");
     d.thumbnailUrl = lo.thumbnail_url;
     d.LRS_ID = std::to_string(stored.id);
@@ -221,12 +238,17 @@ void ProgressReplay::Quiz(const QuizSaveData::Root& s, const StoredStatement& st
 }
 
 void ProgressReplay::Totals() {
-    summary_.knowledge_wealth = summary_.knowledge_currency = summary_.learning_currency = 0;
+    int64_t kw = 0;
+    int64_t kc = 0;
+    int64_t lc = 0;
     for (const auto& s : summary_.subjectDetails) {
-        summary_.knowledge_wealth += s.knowledge_wealth;
-        summary_.knowledge_currency += s.knowledge_currency;
-        summary_.learning_currency += s.learning_currency;
+        kw += s.knowledge_wealth;
+        kc += s.knowledge_currency;
+        lc += s.learning_currency;
     }
+    summary_.knowledge_wealth = Saturated(kw);
+    summary_.knowledge_currency = Saturated(kc);
+    summary_.learning_currency = Saturated(lc);
 }
 
 const Summary& ProgressCache::Get(const Learner& learner) {

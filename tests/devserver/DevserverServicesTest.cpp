@@ -171,6 +171,16 @@ TEST_F(DevserverServices, AnalyticsCallsNeedTheWriteKeyAndAreStoredOncePerMessag
         "\"timestamp\":\"2024-03-05T10:00:00Z\",\"messageId\":\"m-1\"}";
     EXPECT_EQ(Analytics("track", track, "wrong-key")->status, 401);
     EXPECT_EQ(client_->Post("/analytics/v1/track", track, "application/json")->status, 401);
+    EXPECT_EQ(client_
+                  ->Post("/analytics/v1/batch", "{\"writeKey\":\"wrong\",\"batch\":[]}",
+                         "application/json")
+                  ->status,
+              401);
+    EXPECT_EQ(client_
+                  ->Post("/analytics/v1/batch", "{\"writeKey\":\"" + key + "\",\"batch\":[]}",
+                         "application/json")
+                  ->status,
+              200);
     EXPECT_EQ(Analytics("track", track, key)->status, 200);
     EXPECT_EQ(Analytics("track", track, key)->status, 200);
     EXPECT_EQ(
@@ -197,8 +207,19 @@ TEST_F(DevserverServices, AnalyticsCallsNeedTheWriteKeyAndAreStoredOncePerMessag
     for (const auto& [what, body] : refused) {
         EXPECT_EQ(Analytics("track", body, key)->status, 400) << what;
     }
-    EXPECT_EQ(Analytics("batch", "{\"batch\":[{\"type\":\"page\",\"userId\":\"1\"}]}", key)->status,
-              400);
+    // A malformed call of a batch is left out; the others of the batch are kept.
+    EXPECT_EQ(Analytics("batch",
+                        "{\"batch\":[{\"type\":\"page\",\"userId\":\"7\",\"name\":\"Home\"},"
+                        "{\"type\":\"fax\",\"userId\":\"7\"},{\"type\":\"group\",\"userId\":\"7\"},"
+                        "{\"type\":\"alias\",\"userId\":\"7\",\"previousId\":\"a-7\"}]}",
+                        key)
+                  ->status,
+              200);
+    auto kept = client_->Get("/analytics/v1/_received?userId=7", WriteKey(key));
+    ASSERT_TRUE(kept);
+    EXPECT_NE(kept->body.find("\"type\":\"page\""), std::string::npos) << kept->body;
+    EXPECT_NE(kept->body.find("\"type\":\"alias\""), std::string::npos) << kept->body;
+    EXPECT_EQ(kept->body.find("\"type\":\"group\""), std::string::npos) << kept->body;
 
     auto r = client_->Get("/analytics/v1/_received?userId=42", WriteKey(key));
     ASSERT_EQ(r->status, 200);
