@@ -23,6 +23,8 @@
 #include "shell/HomeScene.h"
 #include "shell/HomeworkScene.h"
 #include "shell/LeaderBoardScene.h"
+#include "shell/IslandScene.h"
+#include "shell/LearnScene.h"
 #include "shell/SigninScene.h"
 
 namespace zr::qt {
@@ -101,6 +103,12 @@ AppShell::AppShell(Config config, ShellOptions options, QObject* parent)
         LeaderBoardServices{session_, api_, analytics_, audio_, navigation_, navigation_},
         sceneHost_);
     roundScenes_ = MakeRoundScenes(*this);
+    island_ = std::make_unique<IslandScene>(
+        IslandServices{session_, api_, prefs_, analytics_, sounds_, audio_, navigation_,
+                       navigation_, banner_, internet_, scheduler_});
+    learn_ = std::make_unique<LearnScene>(
+        LearnServices{session_, prefs_, analytics_, navigation_, banner_},
+        config_.content_assets_base_url);
 }
 
 AppShell::~AppShell() {
@@ -109,6 +117,8 @@ AppShell::~AppShell() {
     leaderboard_.reset();
     homework_.reset();
     home_.reset();
+    island_.reset();
+    learn_.reset();
     AndroidNotificationManager::ResetInstance();
     APIHandler::ResetInstance();
     SegmentAnalytics::ResetInstance();

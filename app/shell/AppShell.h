@@ -52,6 +52,8 @@ class ControllerBridge;
 class HomeScene;
 class HomeworkScene;
 class LeaderBoardScene;
+class IslandScene;
+class LearnScene;
 class QtWebView;
 class SigninScene;
 class StreamingAssetsHandler;
@@ -186,6 +188,8 @@ class AppShell : public QObject, private IAppLifecycle {
     std::unique_ptr<HomeworkScene> homework_;
     std::unique_ptr<LeaderBoardScene> leaderboard_;
     std::unique_ptr<QObject> roundScenes_;  // the question screen and the island report
+    std::unique_ptr<IslandScene> island_;
+    std::unique_ptr<LearnScene> learn_;
 };
 
 }  // namespace zr::qt

@@ -12,6 +12,21 @@ Item {
 
     Backdrop { anchors.fill: parent }
 
+    // Back to the screen this one was opened from; the device back key's.
+    ZButton {
+        objectName: "placeholderBack"
+        zrTag: "BackButton"
+        isBackButton: true
+        text: "Back"
+        Accessible.name: "Back"
+        iconSource: "qrc:/assets/images/icon-back.svg"
+        fill: "#33FFFFFF"
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: 48
+        onClicked: Island.placeholder.call("Back")
+    }
+
     Image {
         source: "qrc:/assets/images/logo-mark.svg"
         width: 120; height: 120
@@ -58,7 +73,7 @@ Item {
             Text {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                text: "This part of ZOZUrud is on its way."
+                text: "This part of ZOZUrud is on its way. Press Back to return."
                 color: Theme.ink
                 font.family: Theme.font
                 font.pixelSize: Theme.textBody

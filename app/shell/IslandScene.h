@@ -1,0 +1,45 @@
+#pragma once
+
+// The island map for the shell: its controller as the QML singleton `Island`
+// (module Zozurud), and the back control of the screens not built yet
+// (`Island.placeholder`). The controller is made afresh every time the map
+// opens ("Open"); the bridges stay, so QML keeps its bindings.
+
+#include <QObject>
+
+#include <memory>
+
+#include "play/IslandScreen.h"
+#include "shell/SigninScene.h"
+
+namespace zr::qt {
+
+class ControllerBridge;
+
+class IslandScene : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* screen READ screenBridge CONSTANT)
+    Q_PROPERTY(QObject* placeholder READ placeholderBridge CONSTANT)
+
+  public:
+    // Make it before the QML is loaded.
+    explicit IslandScene(IslandServices services, QObject* parent = nullptr);
+    ~IslandScene() override;
+
+    IslandScreenUI& screen() { return *screen_; }
+
+    QObject* screenBridge() const;
+    QObject* placeholderBridge() const;
+
+  private:
+    void MakeBridges();
+
+    IslandServices services_;
+    std::unique_ptr<IslandScreenUI> screen_;
+    ViewForward<IslandScreenView> view_{
+        [this]() -> const IslandScreenView& { return screen_->view(); }};
+    ControllerBridge* screenBridge_ = nullptr;
+    ControllerBridge* placeholderBridge_ = nullptr;
+};
+
+}  // namespace zr::qt

@@ -1,0 +1,423 @@
+// The island map and the concept slides in the running application. With
+// the reference backend the chapter and its videos come from it; otherwise a
+// fixture chapter is put in the store (the slides then have no video).
+// Screenshots go to the folder given with --screenshots.
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <cstdio>
+#include <string>
+
+#include "UiTestSupport.h"
+#include "bridge/ControllerBridge.h"
+#include "core/GameManagerForGame.h"
+#include "data/APIHandler.h"
+#include "data/json/Record.h"
+#include "platform/QtWebView.h"
+#include "shell/AppShell.h"
+#include "shell/IslandScene.h"
+#include "shell/LearnScene.h"
+#include "shell/Screenshot.h"
+
+namespace {
+
+using zr::SceneName;
+using zr::uitest::gAppShell;
+using zr::uitest::gWithBackend;
+using zr::uitest::Pump;
+using zr::uitest::WaitUntil;
+
+constexpr const char* kSlug = "basic-geometrical-ideas-vi";
+
+zr::qt::AppShell& Shell() {
+    return *gAppShell;
+}
+
+template <class T>
+T* Singleton(const char* name) {
+    QQmlEngine* engine = &Shell().engine();
+    return qobject_cast<T*>(engine->singletonInstance<QObject*>(qmlTypeId("Zozurud", 1, 0, name)));
+}
+
+zr::qt::IslandScene& Island() {
+    return *Singleton<zr::qt::IslandScene>("Island");
+}
+zr::qt::LearnScene& Learn() {
+    return *Singleton<zr::qt::LearnScene>("Learn");
+}
+
+void Shot(const char* name) {
+    const QString path =
+        zr::uitest::gScreenshotDir + '/' + QLatin1String(name) + QStringLiteral(".png");
+    EXPECT_TRUE(zr::qt::SaveScreenshot(Shell().window(), path)) << name;
+    std::printf("screenshot: %s\n", qPrintable(path));
+}
+
+QQuickItem* Find(QQuickItem* item, const QString& name, bool visibleOnly) {
+    if (item->objectName() == name && (!visibleOnly || item->isVisible())) return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = Find(child, name, visibleOnly)) return found;
+    }
+    return nullptr;
+}
+
+QQuickItem* Item(const QString& name) {
+    QQuickItem* root = Shell().window()->contentItem();
+    if (QQuickItem* shown = Find(root, name, true)) return shown;
+    return Find(root, name, false);
+}
+
+bool Shown(const char* name) {
+    QQuickItem* item = Item(QLatin1String(name));
+    return item && item->isVisible();
+}
+
+// Presses a control as the student (or the accessibility interface) would.
+void Press(const QString& name) {
+    QQuickItem* item = Item(name);
+    ASSERT_TRUE(item && item->isVisible()) << name.toStdString();
+    QMetaObject::invokeMethod(item, "activate");
+}
+
+void BackKey() {
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(Shell().window(), &esc);
+}
+
+bool OnScene(SceneName scene) {
+    return Shell().navigation().view().currentScene == zr::ToIndex(scene) &&
+           !Shell().navigation().loading();
+}
+
+// ---- fixture ----------------------------------------------------------------------
+
+zr::MainUserData::Root Student() {
+    zr::MainUserData::Root u;
+    u.id = "u-map-1";
+    u.first_name = "Zoya";
+    u.last_name = "Khan";
+    u.user_email = "zoya@example.org";
+    u.user_mobile = "9811100001";
+    u.lang_pref = "en";
+    u.grade_name = "VI";
+    u.board_name = "Sunrise Board";
+    u.knowledge_wealth = 12;
+    u.knowledge_currency = 30;
+    return u;
+}
+
+// Three topics of four text concepts, as the sample syllabus has them.
+zr::ContentHandler::Chapter FixtureChapter() {
+    zr::ContentHandler::Chapter c;
+    c.chapter_id = "ch-vi-geom";
+    c.chapter_name = "Basic Geometrical Ideas";
+    c.slug = kSlug;
+    c.subject_id = "sub-maths-vi";
+    c.subject_name = "Maths";
+    c.subject_slug = "maths-vi";
+    const char* names[] = {"Points, Lines and Rays", "Intersecting and Parallel Lines",
+                           "Curves, Polygons and Angles"};
+    for (int t = 1; t <= 3; ++t) {
+        zr::ContentHandler::Topic topic;
+        topic.topic_id = "tp-" + std::to_string(t);
+        topic.topic_name = names[t - 1];
+        topic.slug = "topic-" + std::to_string(t);
+        topic.chapter_id = c.chapter_id;
+        for (int k = 1; k <= 4; ++k) {
+            zr::ContentHandler::Concept concept_;
+            concept_.concept_id = topic.topic_id + "-c" + std::to_string(k);
+            concept_.topic_id = topic.topic_id;
+            concept_.name = "Concept " + std::to_string(k);
+            concept_.concept_ = "<p>A <b>point</b> shows an exact position.</p>";
+            topic.concept_.push_back(concept_);
+        }
+        c.topic.push_back(topic);
+    }
+    return c;
+}
+
+// The feed as far as the map reads it: the chapter's subject and topics.
+zr::ContentHandler::Root FeedOf(const zr::ContentHandler::Chapter& chapter) {
+    zr::ContentHandler::Root root;
+    zr::ContentHandler::Subject s;
+    s.subject_id = chapter.subject_id;
+    s.subject_name = chapter.subject_name;
+    s.slug = chapter.subject_slug;
+    zr::ContentHandler::Chapter inFeed = chapter;
+    for (auto& t : inFeed.topic) t.concept_.clear();
+    s.chapter = {inFeed};
+    root.content.subjects = {s};
+    return root;
+}
+
+// The chapter as the student's device has it: from the backend, or the fixture.
+const zr::ContentHandler::Chapter& LoadChapter() {
+    static zr::ContentHandler::Chapter chapter;
+    if (!chapter.chapter_id.empty()) return chapter;
+    auto& session = Shell().session();
+    session.currentUserData = Student();
+    if (!gWithBackend) {
+        chapter = FixtureChapter();
+        return chapter;
+    }
+    session.currentChapterData = {};
+    gAppShell->navigation().ChangeScene(SceneName::SubjectChapterScreen, true);
+    WaitUntil([] { return OnScene(SceneName::SubjectChapterScreen); }, 8000);
+    zr::APIHandler::Instance().WholeChapterDownloadForSyllabus(kSlug);
+    EXPECT_TRUE(WaitUntil([&] { return !session.currentChapterData.chapter_id.empty(); }, 15000))
+        << "the backend did not give the chapter";
+    chapter = session.currentChapterData;
+    return chapter;
+}
+
+zr::MainUserData::Chapter Progress(const zr::ContentHandler::Chapter& c, int islands) {
+    zr::MainUserData::Chapter p;
+    p.slug = c.slug;
+    p.chapterId = c.chapter_id;
+    p.chapterName = c.chapter_name;
+    p.noOfIsland = static_cast<int32_t>(c.topic.size());
+    for (int i = 0; i < islands; ++i) {
+        zr::MainUserData::Topic t;
+        t.topicId = c.topic[static_cast<size_t>(i)].topic_id;
+        t.topicName = c.topic[static_cast<size_t>(i)].topic_name;
+        t.learning_currency = 70 + 9 * i;
+        p.topic.push_back(t);
+        p.learning_currency += t.learning_currency;
+    }
+    return p;
+}
+
+// A right-first-time statement of island `i`, stored as a round leaves it.
+void StoreStatement(const zr::MainUserData::Root& user, const zr::ContentHandler::Chapter& c,
+                    size_t i) {
+    zr::MainSavedData::Root s;
+    s.actor.mobile_number = user.user_mobile;
+    s.verb = "COMPLETED";
+    s.learn_object_type = "Quiz";
+    s.learn_object.slug = c.topic[i].slug;
+    s.learn_object.chapterSlug = c.slug;
+    s.learn_object_id = c.topic[i].topic_id;
+    s.isSavedToserver = true;
+    Shell().preferences().SetString(
+        zr::APIHandler::IslandStatementKey(user.user_mobile, c.slug, c.topic[i].slug),
+        zr::ToJson(s));
+}
+
+// Opens the map of the chapter for a student who played its first `played`
+// islands; `lastLevel` is the island the student comes back from.
+void OpenMap(int played, int lastLevel = 0) {
+    const auto& chapter = LoadChapter();
+    ASSERT_FALSE(chapter.topic.empty());
+    auto& session = Shell().session();
+    auto user = Student();
+    for (const auto& t : chapter.topic) {
+        Shell().preferences().DeleteKey(
+            zr::APIHandler::IslandStatementKey(user.user_mobile, chapter.slug, t.slug));
+    }
+    Shell().preferences().DeleteKey(
+        zr::APIHandler::ReviseMarkerKey(user.user_mobile, chapter.slug));
+    if (played > 0) {
+        zr::MainUserData::SubjectDetail d;
+        d.subjectId = chapter.subject_id;
+        d.slug = chapter.subject_slug;
+        d.chapter = {Progress(chapter, played)};
+        user.subjectDetails = {d};
+        for (int i = 0; i < played; ++i) StoreStatement(user, chapter, static_cast<size_t>(i));
+    }
+    session.currentUserData = user;
+    session.currentContentData = FeedOf(chapter);
+    session.currentChapterData = chapter;
+    session.subjectID = chapter.subject_id;
+    session.currentSubjectName = chapter.subject_name;
+    session.currentSubjectSlug = chapter.subject_slug;
+    session.currentChapterID = chapter.chapter_id;
+    session.currentChapterName = chapter.chapter_name;
+    session.currentChapterSlug = chapter.slug;
+    session.currentLevelNumber = lastLevel;
+    session.isAlreadyPlaying = false;
+    session.directIslandCurrentLevelNumber = false;
+    Shell().navigation().HideDownloadingScreen();
+    // Another screen first, so that the map opens afresh.
+    Shell().navigation().ChangeScene(SceneName::LeaderBoard, false);
+    ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::LeaderBoard); }, 8000));
+    Shell().navigation().ChangeScene(SceneName::IslandScreen, false);
+    ASSERT_TRUE(
+        WaitUntil([] { return OnScene(SceneName::IslandScreen) && Shown("islandMap"); }, 8000))
+        << "the island map did not open";
+    Pump(500);
+}
+
+const zr::IslandScreenView& MapView() {
+    return Island().screen().view();
+}
+
+// ---------------------------------------------------------------------------
+
+TEST(PlayMap, NewChapterOffersEveryTopicAndLocksReviseAndTreasure) {
+    OpenMap(0);
+    const auto& v = MapView();
+    const size_t n = LoadChapter().topic.size();
+    ASSERT_EQ(v.islands.size(), n + 2);
+    for (size_t k = 0; k < n; ++k) EXPECT_EQ(v.islands[k].status, 3) << k;
+    EXPECT_EQ(v.islands[n].status, 2);
+    EXPECT_EQ(v.islands[n + 1].status, 2);
+    EXPECT_EQ(v.characterPoint, 0);
+    EXPECT_TRUE(Shown("island1"));
+    EXPECT_TRUE(Shown("islandLock4"));
+    Shot("map-01-new-chapter");
+
+    // The first island explains the round; the back key closes the pop-up first.
+    Press(QStringLiteral("island1"));
+    ASSERT_TRUE(WaitUntil([] { return Shown("topicInstructions"); }, 3000));
+    Pump(300);
+    Shot("map-02-topic-instructions");
+    BackKey();
+    ASSERT_TRUE(WaitUntil([] { return !Shown("topicInstructions"); }, 3000));
+    EXPECT_TRUE(OnScene(SceneName::IslandScreen));
+
+    // A locked island says what to play first.
+    Press(QStringLiteral("island") + QString::number(n + 2));
+    ASSERT_TRUE(WaitUntil(
+        [] { return Shell().banner().view().text.find("Cannot play Treasure") == 0; }, 3000));
+    Pump(700);
+    Shot("map-03-locked-treasure-banner");
+    Shell().banner().ErrorAndSuccessMessageCloser();
+
+    // The back key leaves for the chapters.
+    BackKey();
+    EXPECT_TRUE(WaitUntil([] { return OnScene(SceneName::SubjectChapterScreen); }, 8000));
+}
+
+TEST(PlayMap, TwoPlayedIslandsShowTheirCoinsAndTheExplorerMovesOn) {
+    OpenMap(2);
+    const auto& v = MapView();
+    EXPECT_EQ(v.islands[0].status, 1);
+    EXPECT_EQ(v.islands[0].badgeNumber, 70);
+    EXPECT_EQ(v.islands[1].badgeNumber, 79);
+    EXPECT_TRUE(v.islands[1].playedMark);
+    EXPECT_EQ(v.islands[2].status, 3);
+    EXPECT_EQ(v.characterPoint, 2);
+    EXPECT_TRUE(Shown("playedFlag1"));
+    Shot("map-04-two-islands-played");
+}
+
+TEST(PlayMap, ReturningFromTheLastTopicUnlocksRevise) {
+    const int n = static_cast<int>(LoadChapter().topic.size());
+    OpenMap(n, n);
+    const auto& v = MapView();
+    EXPECT_TRUE(Island().screen().unlocking());
+    ASSERT_TRUE(WaitUntil([&] { return v.islands[static_cast<size_t>(n)].lockAnimating; }, 3000))
+        << "the Revise island's lock did not open";
+    Pump(500);
+    Shot("map-05-revise-unlocking");
+    ASSERT_TRUE(WaitUntil([] { return !Island().screen().unlocking(); }, 4000));
+    Pump(300);
+    EXPECT_EQ(v.islands[static_cast<size_t>(n)].status, 3);
+    EXPECT_FALSE(v.islands[static_cast<size_t>(n)].lockVisible);
+    EXPECT_EQ(v.islands[static_cast<size_t>(n) + 1].status, 2);
+    EXPECT_FALSE(Shell().navigation().view().raycastBlockerVisible);
+    Shot("map-06-revise-unlocked");
+}
+
+TEST(PlayMap, SlidesPlayTheirVideoAndLeadToTheQuestions) {
+    OpenMap(1);
+    // Island 2 is not played: it opens its slides at once.
+    Press(QStringLiteral("island2"));
+    ASSERT_TRUE(
+        WaitUntil([] { return OnScene(SceneName::LearnScene) && Shown("learnPage"); }, 8000));
+    const auto& v = Learn().screen().view();
+    EXPECT_EQ(v.slideCount, 4);
+    EXPECT_FALSE(v.backwardVisible);
+    EXPECT_TRUE(v.forwardVisible);
+    auto* page = Item(QStringLiteral("learnPage"))->property("adapter").value<zr::qt::QtWebView*>();
+    ASSERT_TRUE(page);
+    auto eval = [&](const char* script) {
+        QVariant result;
+        bool done = false;
+        page->RunScriptForResult(QString::fromLatin1(script), [&](const QVariant& r) {
+            result = r;
+            done = true;
+        });
+        WaitUntil([&] { return done; }, 3000);
+        return result;
+    };
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return eval(
+                       "(function(){var c=document.getElementById('content');"
+                       "return c ? (c.dataset.shows || '') : '';})()") == "text";
+        },
+        15000))
+        << "the page did not show the concept";
+    if (gWithBackend) {
+        // The video plays: it has a frame and its time moves on.
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                return eval(
+                           "(function(){var v=document.getElementById('video');"
+                           "return v.readyState >= 2 && v.currentTime > 0.6 && !v.paused;})()")
+                    .toBool();
+            },
+            20000))
+            << "the slide's video does not play: "
+            << eval(
+                   "(function(){var v=document.getElementById('video');return v.src + ' ' + "
+                   "v.readyState + ' ' + (v.error ? v.error.code : '-');})()")
+                   .toString()
+                   .toStdString();
+    }
+    Pump(600);
+    Shot("learn-01-slide-with-video");
+
+    // Bookmarked, with its banner.
+    Press(QStringLiteral("learnBookmark"));
+    EXPECT_TRUE(v.bookmarked);
+    EXPECT_TRUE(
+        WaitUntil([] { return Shell().banner().view().text == "Bookmarked Concept!"; }, 3000));
+    Shell().banner().ErrorAndSuccessMessageCloser();
+
+    for (int i = 0; i < 3; ++i) Press(QStringLiteral("learnNext"));
+    EXPECT_EQ(v.currentSlide, 3);
+    ASSERT_TRUE(WaitUntil([] { return Shown("learnPlay"); }, 3000));
+    EXPECT_FALSE(Shown("learnNext"));
+    Pump(800);
+    Shot("learn-02-last-slide");
+
+    // Play goes to the questions; their back control returns to the slides.
+    Press(QStringLiteral("learnPlay"));
+    ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::GameScene); }, 8000));
+    Pump(300);
+    BackKey();
+    ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::LearnScene); }, 8000));
+    // The slides' close goes to the map, not into the questions again.
+    Pump(300);
+    BackKey();
+    EXPECT_TRUE(WaitUntil([] { return OnScene(SceneName::IslandScreen); }, 8000));
+}
+
+TEST(PlayMap, EveryPlaceholderScreenHasAWayBack) {
+    OpenMap(0);
+    for (SceneName scene : {SceneName::LeaderBoard, SceneName::PerformanceScreen,
+                            SceneName::ReviseScreen, SceneName::TreasureCompletionScreen,
+                            SceneName::Bookmarks, SceneName::QuizScene, SceneName::GameScene}) {
+        if (zr::qt::SceneHost::IsBuilt(scene)) continue;
+        SCOPED_TRACE(std::string(zr::ToString(scene)));
+        Shell().navigation().ChangeScene(scene, false);
+        ASSERT_TRUE(WaitUntil([&] { return OnScene(scene) && Shown("placeholderBack"); }, 8000));
+        BackKey();
+        ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::IslandScreen); }, 8000))
+            << "the back key did not return to the map";
+    }
+    Shell().navigation().ChangeScene(SceneName::ReviseScreen, false);
+    ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::ReviseScreen); }, 8000));
+    Pump(300);
+    Shot("placeholder-01-with-back");
+}
+
+}  // namespace
