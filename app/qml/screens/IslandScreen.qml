@@ -97,6 +97,7 @@ Item {
                 x: root.pointX(index) - 150
                 y: root.pointY(index) - 150
                 onPressed: level => root.bridge.call("OnButtonClickIslandHandler", [level])
+                onFocused: if (!scrollAnimation.running) map.contentY = root.focusTarget(index)
             }
         }
 
@@ -183,8 +184,11 @@ Item {
                 text: root.v.chapterName || ""
                 color: Theme.paper
                 font.family: Theme.font
-                font.pixelSize: 38
+                font.pixelSize: 34
                 font.weight: Font.Black
+                lineHeight: 0.9
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
                 Accessible.role: Accessible.Heading
                 Accessible.name: text

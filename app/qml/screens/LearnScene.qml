@@ -41,8 +41,11 @@ Item {
                 text: root.v.islandName || ""
                 color: Theme.paper
                 font.family: Theme.font
-                font.pixelSize: 36
+                font.pixelSize: 34
                 font.weight: Font.Black
+                lineHeight: 0.9
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
                 Accessible.role: Accessible.Heading
                 Accessible.name: text

@@ -8,6 +8,8 @@ Item {
     id: root
     property var island
     signal pressed(int level)
+    // Its button has the keyboard focus: the map brings it into view.
+    signal focused()
 
     width: 300
     height: 300
@@ -84,8 +86,8 @@ Item {
         property int level: root.island ? root.island.level : 0
         anchors.horizontalCenter: picture.horizontalCenter
         y: 196
-        width: Math.min(320, Math.max(200, implicitWidth))
-        implicitHeight: 80
+        width: Math.max(200, contentItem.implicitWidth + 32)
+        implicitHeight: Math.max(80, contentItem.implicitHeight + 16)
         text: ""
         fill: root.labelFill
         Accessible.name: {
@@ -97,10 +99,11 @@ Item {
             return root.island.name + what
         }
         onClicked: root.pressed(level)
+        onActiveFocusChanged: if (activeFocus) root.focused()
 
         contentItem: Item {
             implicitWidth: row.implicitWidth + 24
-            implicitHeight: 56
+            implicitHeight: Math.max(56, row.implicitHeight)
             Row {
                 id: row
                 anchors.centerIn: parent
@@ -161,8 +164,12 @@ Item {
                     font.family: Theme.font
                     font.pixelSize: 28
                     font.weight: Font.Bold
+                    lineHeight: 0.9
+                    wrapMode: Text.WordWrap
+                    maximumLineCount: 2
                     elide: Text.ElideRight
-                    width: Math.min(implicitWidth, 220)
+                    horizontalAlignment: Text.AlignHCenter
+                    width: Math.min(implicitWidth, 250)
                     anchors.verticalCenter: parent.verticalCenter
                 }
             }
