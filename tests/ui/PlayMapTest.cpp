@@ -389,13 +389,27 @@ TEST(PlayMap, SlidesPlayTheirVideoAndLeadToTheQuestions) {
     Pump(800);
     Shot("learn-02-last-slide");
 
-    // Play goes to the questions; their back control returns to the slides.
+    // Play goes to the questions.
     Press(QStringLiteral("learnPlay"));
     ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::GameScene); }, 8000));
+    EXPECT_EQ(Shell().session().screenNameForGameScreen, zr::Screens::GameScreen);
     Pump(300);
-    BackKey();
-    ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::LearnScene); }, 8000));
-    // The slides' close goes to the map, not into the questions again.
+    if (!zr::qt::SceneHost::IsBuilt(SceneName::GameScene)) {
+        // Its stand-in's back control returns to the slides, whose close then
+        // goes to the map rather than into the questions again.
+        BackKey();
+        ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::LearnScene); }, 8000));
+        Pump(300);
+        BackKey();
+        EXPECT_TRUE(WaitUntil([] { return OnScene(SceneName::IslandScreen); }, 8000));
+    }
+}
+
+TEST(PlayMap, SlidesCloseBackToTheMap) {
+    OpenMap(1);
+    Press(QStringLiteral("island3"));
+    ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::LearnScene) && Shown("learnClose"); },
+                          8000));
     Pump(300);
     BackKey();
     EXPECT_TRUE(WaitUntil([] { return OnScene(SceneName::IslandScreen); }, 8000));
