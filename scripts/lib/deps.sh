@@ -9,7 +9,7 @@ ZR_DEBIAN_PACKAGES=(
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-window qml6-module-qtqml-workerscript qml6-module-qtquick-templates
   qml6-module-qtwebengine qml6-module-qtmultimedia
-  libjs-katex fonts-noto-core xvfb xauth
+  libjs-katex fonts-noto-core xvfb xauth openssl
 )
 
 zr_install_deps() {
