@@ -50,9 +50,7 @@ class HelperScript {
     // Index 0 to 7 of the avatar picture for an avatar name.
     static int AssignSpriteAccordingToName(std::string_view characterName);
     // The question record (JSON) as the question and solution pages receive
-    // it: each two backslashes, "u" and four hex digits become that character
-    // (kept as a JSON escape where JSON needs one, so the record stays valid),
-    // then the clean-up above. Other sequences stay as they are.
+    // it (QuestionPages::DecodeForPage): always valid JSON.
     static std::string DecodeQuestionForPage(std::string_view commonDataForQuestionSolution);
     // Marks dot `counter` as the current one.
     static void SlideDotsHandler(std::vector<SlideDot>& slideDots, int counter);

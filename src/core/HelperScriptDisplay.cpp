@@ -3,6 +3,7 @@
 
 #include "core/GameManagerForGame.h"
 #include "core/HelperScript.h"
+#include "core/QuestionPages.h"
 #include "core/Quotes.h"
 #include "core/TextCleanup.h"
 
@@ -21,53 +22,6 @@ size_t PrefixBytes(std::string_view s, size_t count, size_t& codePoints) {
         ++codePoints;
     }
     return s.size();
-}
-
-// The code of backslash, backslash, "u" and four hex digits at i, or -1.
-int EscapedCodeAt(std::string_view s, size_t i) {
-    if (i + 7 > s.size() || s[i] != '\\' || s[i + 1] != '\\' || s[i + 2] != 'u') return -1;
-    int code = 0;
-    for (size_t k = i + 3; k < i + 7; ++k) {
-        const char c = s[k];
-        int digit;
-        if (c >= '0' && c <= '9') {
-            digit = c - '0';
-        } else if (c >= 'a' && c <= 'f') {
-            digit = c - 'a' + 10;
-        } else if (c >= 'A' && c <= 'F') {
-            digit = c - 'A' + 10;
-        } else {
-            return -1;
-        }
-        code = code * 16 + digit;
-    }
-    return code;
-}
-
-void AppendForJson(std::string& out, uint32_t cp) {
-    if (cp == '"' || cp == '\\') {
-        out += '\\';
-        out += static_cast<char>(cp);
-    } else if (cp < 0x20) {
-        static constexpr char kHex[] = "0123456789abcdef";
-        out += "\\u00";
-        out += kHex[cp >> 4];
-        out += kHex[cp & 0xF];
-    } else if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 const ContentHandler::Topic* FindTopic(const ContentHandler::Chapter& chapter,
@@ -117,35 +71,7 @@ std::string HelperScript::CreateGenericText(std::string_view mainString) {
 }
 
 std::string HelperScript::DecodeQuestionForPage(std::string_view commonDataForQuestionSolution) {
-    const std::string_view s = commonDataForQuestionSolution;
-    std::string out;
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size();) {
-        const int code = EscapedCodeAt(s, i);
-        if (code < 0) {
-            out += s[i++];
-            continue;
-        }
-        const auto unit = static_cast<uint32_t>(code);
-        if (unit >= 0xD800 && unit <= 0xDBFF) {
-            // A character beyond the first plane comes as a pair of escapes.
-            const int low = EscapedCodeAt(s, i + 7);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                AppendForJson(
-                    out, 0x10000 + ((unit - 0xD800) << 10) + (static_cast<uint32_t>(low) - 0xDC00));
-                i += 14;
-                continue;
-            }
-        }
-        if (unit >= 0xD800 && unit <= 0xDFFF) {
-            // A lone half of a pair is no character: left as it was.
-            out.append(s.substr(i, 7));
-        } else {
-            AppendForJson(out, unit);
-        }
-        i += 7;
-    }
-    return zr::CreateGenericText(out);
+    return QuestionPages::DecodeForPage(commonDataForQuestionSolution);
 }
 
 std::string HelperScript::TakeFirstGivenNumberOfCharacterFromString(std::string_view str,

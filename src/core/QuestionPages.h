@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/WebView.h"
 
@@ -43,6 +44,12 @@ class QuestionPages {
     void StartQuestionPage(bool isTreasure);
     // Loads the solution document into the solution view, once it is ready.
     void StartSolutionPage();
+
+    // The record as the pages receive it: every text value with its doubly
+    // escaped characters decoded and cleaned up, written again as JSON. Text
+    // that is not JSON comes as a record with that text in each text field.
+    // The answer is always valid JSON.
+    static std::string DecodeForPage(std::string_view record);
 
     // A message from either page: the record is decoded and cleaned, then
     // sent to the page that asked for it. Other messages send nothing.

@@ -4,6 +4,7 @@
 
 #include "core/HelperScript.h"
 #include "core/Quotes.h"
+#include "data/json/RecordRead.h"
 
 using namespace zr;
 
@@ -200,18 +201,51 @@ TEST(DisplayHelpers, ChapterPicturesAreDownloadedOnceAndFadeInOnlyAfterADownload
     EXPECT_NE(cache.Find("ch3"), nullptr);
 }
 
-TEST(DisplayHelpers, QuestionRecordForThePages) {
-    const std::pair<std::string, std::string> cases[] = {
-        {R"({"quetions":"caf\\u00e9 \\u0915"})", "{\"quetions\":\"caf\xC3\xA9 \xE0\xA4\x95\"}"},
-        {R"({"quetions":"\\uD83D\\uDE00"})", "{\"quetions\":\"\xF0\x9F\x98\x80\"}"},  // a pair
-        {R"({"quetions":"\\u00zz and \\uD83D alone"})",
-         R"({"quetions":"\\u00zz and \\uD83D alone"})"},  // not a character: kept
-        {R"({"quetions":"a \\u0022quoted\\u0022 b\\u005c"})",
-         R"({"quetions":"a \"quoted\" b\\"})"},  // JSON stays valid
-        {R"({"solution":"x\\ny &colon \\u0041"})", R"({"solution":"x y : A"})"},
-        {R"({"quetions":"\u00e9"})", R"({"quetions":"\u00e9"})"},  // a plain JSON escape stays
+namespace {
+
+// The fields the question and solution pages read.
+struct PageRecord {
+    std::string quetions;
+    std::string questionText;
+    std::string solution;
+    int32_t is_reviewed = 0;
+    ZR_FIELDS(PageRecord, ZR_F(quetions), ZR_F(questionText), ZR_F(solution), ZR_F(is_reviewed))
+};
+
+}  // namespace
+
+TEST(DisplayHelpers, QuestionRecordForThePagesIsValidJsonWhateverItHolds) {
+    const struct {
+        const char* what;
+        std::string in;
+        std::string shown;  // `quetions` as the page shows it
+    } cases[] = {
+        {"escaped twice", R"({"quetions":"caf\\u00e9 \\u0915 \\uD83D\\uDE00"})",
+         "caf\xC3\xA9 \xE0\xA4\x95 \xF0\x9F\x98\x80"},
+        {"quotes", R"({"quetions":"a \\u0022quoted\\u0022 b"})", "a \"quoted\" b"},
+        {"backslashes", R"({"quetions":"a\\\\u0022b \\u005c c\\\\\\n d\\\\"})",
+         "a\\\"b \\ c\\\\  d\\\\"},
+        {"a backslash escaped before a line break", R"({"quetions":"x\\\ny"})", "x\\\ny"},
+        {"control characters", R"({"quetions":"a\\u0000b\\u001fc\\u000ad"})",
+         std::string("a\0b\x1f" "c\nd", 7)},
+        {"lone halves of a pair", R"({"quetions":"\\uD83D alone \\uDE00 \\uD83D\\u0041"})",
+         "\\uD83D alone \\uDE00 \\uD83DA"},
+        {"not a character", R"({"quetions":"\\u00zz"})", "\\u00zz"},
+        {"clean-up", R"({"quetions":"x\\ny &colon \\u0041","is_reviewed":1})", "x y : A"},
+        {"a plain JSON escape", R"({"quetions":"\u00e9"})", "\xC3\xA9"},
+        {"a lone surrogate in a plain escape", R"({"quetions":"\uD83D"})",
+         R"({"quetions":"\uD83D"})"},
+        {"not JSON", "3 > 2 \"and\" \\ \x01", "3 > 2 \"and\" \\ \x01"},
+        {"invalid UTF-8", "{\"quetions\":\"a\xC3(\"}", "{\"quetions\":\"a\xEF\xBF\xBD(\"}"},
     };
-    for (const auto& [in, out] : cases) {
-        EXPECT_EQ(HelperScript::DecodeQuestionForPage(in), out) << in;
+    for (const auto& c : cases) {
+        const std::string out = HelperScript::DecodeQuestionForPage(c.in);
+        auto page = FromJson<PageRecord>(out);  // the reader validates the whole text
+        ASSERT_TRUE(page.ok()) << c.what << ": " << out << ": " << page.error();
+        EXPECT_EQ(page->quetions, c.shown) << c.what << ": " << out;
     }
+    EXPECT_EQ(FromJson<PageRecord>(HelperScript::DecodeQuestionForPage(
+                                       R"({"quetions":"q","is_reviewed":1})"))
+                  ->is_reviewed,
+              1);
 }

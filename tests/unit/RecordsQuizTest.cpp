@@ -52,6 +52,19 @@ TEST(RecordsQuiz, BuildsCorrectAnswerFromAnswerByType) {
     EXPECT_EQ(mcms->actualAnswers.mcmsAnswer.answers[1], (QuizData::Answer{"C", "y"}));
 }
 
+TEST(RecordsQuiz, AnswersReadTwiceIntoTheSameQuestionAreOneSet) {
+    // The second value replaces the first whole: no mcq or free answer of the
+    // first read stays beside the second read's choices.
+    auto quiz = FromJson<QuizData::Root>(
+        R"({"questions":[{"_id":"q1","type":"mcms","answer":[{"option_name":"A"}],)"
+        R"("userAnswers":{"mcqAnswer":{"option_name":"B"},"subjectiveAnswer":"b"},)"
+        R"("userAnswers":{"mcmsAnswer":{"answers":[{"option_name":"A"}]}}}]})");
+    ASSERT_TRUE(quiz.ok()) << quiz.error();
+    ASSERT_EQ(quiz->questions.size(), 1u);
+    const QuizData::Answers one{{}, {{{"A", ""}}}, ""};
+    EXPECT_EQ(quiz->questions[0].userAnswers, one);
+}
+
 TEST(RecordsQuiz, CleansChoiceAnswersBeforeReading) {
     // In the JSON text a doubly escaped line break is backslash, backslash, n.
     auto q = ReadQuestion("mcq", R"({"option_name":"A","option_value":"x\\ny\\tz&colon 1"})");

@@ -40,6 +40,15 @@ inline bool KeyMatches(std::string_view key) {
     return key.size() == k.size() && std::memcmp(key.data(), k.data(), k.size()) == 0;
 }
 
+// A key given twice: the last value wins whole. A record member starts from
+// its defaults, or it would keep what only the earlier value held (a quiz
+// question read twice would carry two sets of answers).
+template <class M>
+void ReadMember(dom::element e, M& member) {
+    if constexpr (IsRecord<M>) member = M{};
+    ReadValue(e, member);
+}
+
 // Reads the value into the field whose key is `key`, trying the fields in
 // declaration order (the order keys usually arrive in); false when no field
 // has that key. A fold, so that each comparison and reader is inlined.
@@ -47,7 +56,7 @@ template <class T, size_t... I>
 bool ReadField(std::string_view key, dom::element e, T& obj, std::index_sequence<I...>) {
     constexpr auto fields = T::Fields();
     return (
-        (KeyMatches<T, I>(key) ? (ReadValue(e, obj.*(std::get<I>(fields).member)), true) : false) ||
+        (KeyMatches<T, I>(key) ? (ReadMember(e, obj.*(std::get<I>(fields).member)), true) : false) ||
         ...);
 }
 
