@@ -202,8 +202,7 @@ void QuestionPages::Start(IWebView* view, std::string url) {
 }
 
 void QuestionPages::Controls_MessageEmitted(const std::string& message) {
-    commonDataForQuestionSolution =
-        DecodeForPage(commonDataForQuestionSolution);
+    commonDataForQuestionSolution = DecodeForPage(commonDataForQuestionSolution);
     if (message == kQuestionInitialized) {
         if (question_) question_->PostMessage(commonDataForQuestionSolution);
     } else if (message == kSolutionInitialized) {

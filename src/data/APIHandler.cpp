@@ -88,24 +88,26 @@ bool IsPrimaryGrade(std::string_view grade) {
 HttpRequest APIHandler::ContentFeedRequest() const {
     const auto& u = session_.currentUserData;
     std::string path = IsPrimaryGrade(u.grade_name) ? "/feed-primary/learning" : "/feed/learning";
-    path += "?disableConcepts=true&boardId=" + u.board_name +
-            "&gradeId=" + EscapeURL(u.grade_name) + "&schoolId=" + std::to_string(u.school_id) +
-            "&language=" + u.lang_pref + "&platform=web";
+    path += "?disableConcepts=true&boardId=" + EscapeQueryValue(u.board_name) +
+            "&gradeId=" + EscapeQueryValue(u.grade_name) +
+            "&schoolId=" + std::to_string(u.school_id) +
+            "&language=" + EscapeQueryValue(u.lang_pref) + "&platform=web";
     return Get(getUrlWithToken(ApiUrl(path)));
 }
 
 HttpRequest APIHandler::ChapterRequest(std::string_view chapterSlug) const {
     const auto& u = session_.currentUserData;
     std::string path = IsPrimaryGrade(u.grade_name) ? "/chapter-primary/" : "/chapter/";
-    path += chapterSlug;
-    path += "?language=" + u.lang_pref + "&userType=student";
+    path += EscapePathSegment(chapterSlug);
+    path += "?language=" + EscapeQueryValue(u.lang_pref) + "&userType=student";
     return Get(getUrlWithToken(ApiUrl(path)));
 }
 
 HttpRequest APIHandler::ProgressRecordsRequest() const {
     const auto& u = session_.currentUserData;
-    const std::string path = "/lrs?verb=COMPLETED&user_id=" + u.id + "&board_name=" + u.board_name +
-                             "&grade_name=" + EscapeURL(u.grade_name);
+    const std::string path = "/lrs?verb=COMPLETED&user_id=" + EscapeQueryValue(u.id) +
+                             "&board_name=" + EscapeQueryValue(u.board_name) +
+                             "&grade_name=" + EscapeQueryValue(u.grade_name);
     return Get(getUrlWithToken(ApiUrl(path)));
 }
 
@@ -123,10 +125,11 @@ HttpRequest APIHandler::UserRequest(const JsonObject& body) const {
 
 HttpRequest APIHandler::HomeworkRequest() const {
     const auto& u = session_.currentUserData;
-    const std::string path = "/feed/student-chapter-homework?boardName=" + u.board_name +
-                             "&gradeName=" + EscapeURL(u.grade_name) + "&language=" + u.lang_pref +
-                             "&size=50&schoolId=" + std::to_string(u.school_id) +
-                             "&user_id=" + u.id;
+    const std::string path =
+        "/feed/student-chapter-homework?boardName=" + EscapeQueryValue(u.board_name) +
+        "&gradeName=" + EscapeQueryValue(u.grade_name) +
+        "&language=" + EscapeQueryValue(u.lang_pref) +
+        "&size=50&schoolId=" + std::to_string(u.school_id) + "&user_id=" + EscapeQueryValue(u.id);
     return Get(getUrlWithToken(ApiUrl(path)));
 }
 
@@ -143,15 +146,16 @@ HttpRequest APIHandler::LeaderboardRequest() const {
 
 HttpRequest APIHandler::QuizPreviewsRequest() const {
     const auto& u = session_.currentUserData;
-    const std::string path =
-        "/feed/assessment?user_id=" + u.id + "&grade=" + EscapeURL(u.grade_name) +
-        "&schoolId=" + std::to_string(u.school_id) + "&userType=student&limit=100";
+    const std::string path = "/feed/assessment?user_id=" + EscapeQueryValue(u.id) +
+                             "&grade=" + EscapeQueryValue(u.grade_name) +
+                             "&schoolId=" + std::to_string(u.school_id) +
+                             "&userType=student&limit=100";
     return Get(getUrlWithToken(ApiUrl(path)));
 }
 
 HttpRequest APIHandler::QuizDataRequest(std::string_view assessmentID) const {
     std::string path = "/assessmentques?type=quiz&assessmentId=";
-    path += assessmentID;
+    path += EscapeQueryValue(assessmentID);
     path += "&userType=student";
     return Get(getUrlWithToken(ApiUrl(path)));
 }

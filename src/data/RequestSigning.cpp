@@ -15,17 +15,15 @@ bool KeptAsIs(unsigned char c) {
            c == ')' || c == '*' || c == '-' || c == '.' || c == '_' || c == '~';
 }
 
-}  // namespace
-
-std::string EscapeURL(std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
+std::string Escape(std::string_view text, bool spaceAsPlus, bool upperHex) {
+    const char* kHex = upperHex ? "0123456789ABCDEF" : "0123456789abcdef";
     std::string out;
     out.reserve(text.size() * 3);
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         if (KeptAsIs(c)) {
             out.push_back(ch);
-        } else if (c == ' ') {
+        } else if (c == ' ' && spaceAsPlus) {
             out.push_back('+');
         } else {
             out.push_back('%');
@@ -34,6 +32,20 @@ std::string EscapeURL(std::string_view text) {
         }
     }
     return out;
+}
+
+}  // namespace
+
+std::string EscapeURL(std::string_view text) {
+    return Escape(text, true, false);
+}
+
+std::string EscapeQueryValue(std::string_view text) {
+    return Escape(text, true, true);
+}
+
+std::string EscapePathSegment(std::string_view text) {
+    return Escape(text, false, true);
 }
 
 namespace {

@@ -15,6 +15,14 @@ namespace zr {
 // ( ) * - . _ ~ stay, a space becomes "+", every other byte is "%" and two
 // lower-case hexadecimal digits.
 std::string EscapeURL(std::string_view text);
+// A value put into a request's address: the same characters kept and a
+// space as "+", but escapes in upper-case hexadecimal. That is the form the
+// network layer sends (it rewrites lower-case escapes to upper case, as URL
+// normalisation does), so the signature covers exactly the text sent.
+std::string EscapeQueryValue(std::string_view text);
+// The same for a path segment, where a plus sign stands for itself: a space
+// is "%20".
+std::string EscapePathSegment(std::string_view text);
 
 // Standard Base64 (with + and /, padded with =) of the HMAC-SHA256 of
 // `message` under `key`.
