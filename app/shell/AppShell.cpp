@@ -12,6 +12,7 @@
 
 #include "bridge/ControllerBridge.h"
 #include "core/AndroidNotificationManager.h"
+#include "core/AppVersion.h"
 #include "core/GameManagerForGame.h"
 #include "core/SegmentAnalytics.h"
 #include "data/APIHandler.h"
@@ -78,7 +79,7 @@ AppShell::AppShell(Config config, ShellOptions options, QObject* parent)
                                           banner_, internet_, analytics_})),
       silentlyLogin_(session_, prefs_, navigation_, api_),
       splash_(session_, prefs_, scheduler_, audio_, navigation_, analytics_, silentlyLogin_,
-              config_.VersionNumber()),
+              BuildVersionNumber()),
       reminders_(AndroidNotificationManager::Create(notifications_, scheduler_, session_)),
       backKey_(tagged_),
       dots_(scheduler_),

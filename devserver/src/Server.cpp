@@ -118,7 +118,6 @@ void DevServer::Start() {
     config.connectivity_probe_url = plainBase + "/generate_204";
     config.reachability_url = plainBase + "/";
     config.tls_ca_file = "ca.pem";
-    config.app_version = "1.0.0";
     Config checked = config;
     checked.tls_ca_file = tls_.caFile;
     if (const auto problems = Config::Problems(checked); !problems.empty()) {

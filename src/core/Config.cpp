@@ -178,31 +178,6 @@ std::string Join(const std::vector<std::string>& parts) {
 
 }  // namespace
 
-std::optional<float> Config::VersionNumberOf(std::string_view versionText) {
-    if (versionText.size() < 3) return std::nullopt;
-    const std::string_view number = versionText.substr(2);
-    // Digits with at most one decimal point; no sign, exponent or spaces.
-    size_t digits = 0, points = 0;
-    for (char c : number) {
-        if (c == '.') {
-            ++points;
-        } else if (std::isdigit(static_cast<unsigned char>(c))) {
-            ++digits;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (digits == 0 || points > 1) return std::nullopt;
-    float value = 0;
-    const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (ec != std::errc() || ptr != number.data() + number.size()) return std::nullopt;
-    return value;
-}
-
-float Config::VersionNumber() const {
-    return VersionNumberOf(app_version).value_or(0.0f);
-}
-
 std::vector<std::string> Config::Problems(const Config& c) {
     std::vector<std::string> out;
     ProblemList problems(out);
@@ -239,12 +214,6 @@ std::vector<std::string> Config::Problems(const Config& c) {
         if (!isFile || !in) {
             problems.Add("tls_ca_file", "cannot read the file " + Quoted(c.tls_ca_file));
         }
-    }
-    if (problems.Present("app_version", c.app_version) && !VersionNumberOf(c.app_version)) {
-        problems.Add("app_version",
-                     "must have at least three characters and a decimal number from the third "
-                     "on (as in \"1.4.2\"), not " +
-                         Quoted(c.app_version));
     }
     for (auto& p : out) p = WithoutSecrets(std::move(p), c);
     return out;

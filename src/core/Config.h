@@ -32,22 +32,14 @@ struct Config {
     std::string connectivity_probe_url;  // plain http, answers 204
     std::string reachability_url;        // plain http
     std::string tls_ca_file;  // optional extra certificate authority; resolved after reading
-    std::string app_version;  // the version text, e.g. "1.4.2"
     bool operator==(const Config&) const = default;
     ZR_FIELDS(Config, ZR_F(api_base_url), ZR_F(leaderboard_url), ZR_F(otp_url),
               ZR_F(content_assets_base_url), ZR_F(request_signing_secret), ZR_F(otp_hash_key),
               ZR_F(analytics_url), ZR_F(analytics_write_key), ZR_F(store_page_url),
               ZR_F(package_id), ZR_F(support_phone), ZR_F(support_email),
-              ZR_F(connectivity_probe_url), ZR_F(reachability_url), ZR_F(tls_ca_file),
-              ZR_F(app_version))
+              ZR_F(connectivity_probe_url), ZR_F(reachability_url), ZR_F(tls_ca_file))
 
     static constexpr std::string_view kEnvironmentVariable = "ZOZURUD_CONFIG";
-
-    // The version number: the version text from its third character on, as a
-    // decimal number ("1.4.2" gives 4.2, "2.0" gives 0).
-    float VersionNumber() const;
-    // The same rule on any text; absent when it does not give a number.
-    static std::optional<float> VersionNumberOf(std::string_view versionText);
 
     // The configuration file's path: the option wins over the environment
     // variable (`environmentValue`, null when it is not set).

@@ -1,7 +1,11 @@
 #include "core/SplashScreen.h"
 
+#include <set>
+
 #include "core/GameManagerForGame.h"
 #include "core/SegmentAnalytics.h"
+#include "data/APIHandler.h"
+#include "data/records/MainSavedData.h"
 #include "data/records/MainUserData.h"
 #include "platform/Log.h"
 
@@ -74,9 +78,40 @@ void SplashScreen::ClearDataNewVersionCode() {
     silentlyLogin_.CheckContentExistance();
 }
 
+std::set<std::string, std::less<>> SplashScreen::KeptByTheWipe(IPreferences& prefs) {
+    std::set<std::string, std::less<>> keep;
+    for (const std::string& key : prefs.Keys()) {
+        const std::string_view k = key;
+        if (k.ends_with(" Quiz Statements") || k.ends_with(" Unreadable")) {
+            keep.insert(key);
+            continue;
+        }
+        if (!k.ends_with(" Topic") && !k.ends_with(" Treasure")) continue;
+        const auto text = prefs.GetString(key);
+        if (!text) continue;
+        const auto statement = FromJson<MainSavedData::Root>(*text);
+        if (!statement) {
+            keep.insert(key);  // a statement that cannot be read is not ours to drop
+            continue;
+        }
+        if (APIHandler::StatementKey(*statement) != key) continue;
+        const std::string marker = APIHandler::SendingMarkerKey(key);
+        const bool interrupted = prefs.HasKey(marker);
+        if (statement->isSavedToserver && !interrupted) continue;  // the server has it
+        keep.insert(key);
+        if (interrupted) keep.insert(marker);
+    }
+    return keep;
+}
+
 void SplashScreen::ClearPersistentDatapath(float version) {
     SilentlyLogin::SignOut(prefs_, navigator_);
-    prefs_.DeleteAll();
+    const auto keep = KeptByTheWipe(prefs_);
+    if (!keep.empty()) {
+        Log::Info("The update keeps " + std::to_string(keep.size()) +
+                  " unsent statements and queues for their students");
+    }
+    if (!prefs_.DeleteAllExcept(keep)) Log::Error("The stored data could not be wiped");
     prefs_.SetFloat(kAppVersionKey, version);
 }
 

@@ -3,6 +3,7 @@
 // The start-up screen: a short logo animation, then sign-in or the home screen
 // with the saved user record, and once after an update the wipe of the store.
 
+#include <set>
 #include <string>
 
 #include "core/SilentlyLogin.h"
@@ -52,8 +53,16 @@ class SplashScreen {
     // A newer version than the stored one wipes the store; otherwise the
     // student is identified and the content check follows.
     void ClearDataNewVersionCode();
-    // Sign-out, every key deleted, then APP_VERSION = `version`.
+    // Sign-out, every key deleted but what the server has not received yet,
+    // then APP_VERSION = `version`.
     void ClearPersistentDatapath(float version);
+    // What outlives the wipe, so that an update never throws away what a
+    // student played offline: the unsent island and treasure statements (with
+    // the marker of a send that never came back) and the queued quiz
+    // statements, all keyed by their student and sent once that student is
+    // signed in again, and texts kept aside as unreadable. The analytics
+    // client keeps its queue in a store of its own, which the wipe leaves.
+    static std::set<std::string, std::less<>> KeptByTheWipe(IPreferences& prefs);
 
     const SplashScreenView& view() const { return view_; }
 

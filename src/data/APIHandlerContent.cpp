@@ -85,6 +85,9 @@ void APIHandler::GetLRSContentDataForTheUser() {
         } else if (records->statusCode == 200 && records->message == "Records Found") {
             SaveLRSContentDataOnLocal(records->body);
         }
+        // What this student played offline, kept by a sign-out or an update's
+        // wipe, goes now that they are signed in again.
+        SavePendingDataToServer();
         services_.overlays.HideDownloadingScreen();
         services_.navigator.ChangeScene(SceneName::SubjectChapterScreen, true);
     });

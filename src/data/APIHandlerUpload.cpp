@@ -103,6 +103,9 @@ bool APIHandler::PickUpIfPending(const std::string& key, std::vector<MainSavedDa
         Log::Error("The statement under " + key + " cannot be read: " + statement.error());
         return false;
     }
+    // A key of another student can read the same (a mobile that is a prefix
+    // of another's): a statement is sent only under its own student's sign-in.
+    if (statement->actor.mobile_number != session_.currentUserData.user_mobile) return false;
     if (statement->isSavedToserver) {
         // Handed over: pending again only when a send of an earlier run never
         // came back.
@@ -233,6 +236,7 @@ void APIHandler::FlushQuizQueue() {
     auto queue = ReadQuizQueue(mobile);
     if (!queue) return;
     for (const auto& statement : *queue) {
+        if (statement.actor.mobile_number != mobile) continue;
         std::string text = ToJson(statement);
         if (quizSending_.contains(text)) continue;
         SendQuizStatement(statement, std::move(text));

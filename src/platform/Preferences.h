@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zr {
 
@@ -36,6 +38,10 @@ public:
     virtual bool HasKey(std::string_view key) = 0;
     virtual bool DeleteKey(std::string_view key) = 0;
     virtual bool DeleteAll() = 0;
+    // Every key held, in no particular order (empty when the store cannot be read).
+    virtual std::vector<std::string> Keys() = 0;
+    // Deletes every key but those of `keep`, all or nothing.
+    virtual bool DeleteAllExcept(const std::set<std::string, std::less<>>& keep) = 0;
 
     std::string GetString(std::string_view key, std::string_view fallback) {
         auto v = GetString(key);

@@ -24,12 +24,14 @@
 #include "core/GameManagerForGame.h"
 #include "core/InternetCheck.h"
 #include "core/SegmentAnalytics.h"
+#include "core/SplashScreen.h"
 #include "data/APIHandler.h"
 #include "data/analytics/AnalyticsClient.h"
 #include "platform/qt/QtConnectivityProbe.h"
 #include "platform/qt/QtHttpClient.h"
 #include "platform/qt/QtScheduler.h"
 #include "platform/sqlite/SqlitePreferences.h"
+#include "support/RecordingAudio.h"
 #include "support/RecordingLogSink.h"
 
 namespace zr {
@@ -341,6 +343,30 @@ TEST_F(ClientServices, ARoundWhoseAnswerWasLostIsSentAgainAtTheNextStartAndKeptO
     const auto onServer = ServerStatements();
     EXPECT_EQ(onServer.size(), 1u);
     EXPECT_EQ(CountOf(onServer, round), 1u);
+}
+
+TEST_F(ClientServices, AnUpdateKeepsAQueuedRoundWhichReachesTheServerAtTheNextSignIn) {
+    SignIn();
+    const auto round = Round("what-is-a-fraction", 65, "01-02-2024 12:00:00");
+    client_->api.SaveDataToLocalServer(round);  // played offline: queued
+    prefs_->SetFloat(SplashScreen::kAppVersionKey, 0.0f);
+
+    // The next start is of a newer build: the wipe signs the student out.
+    session_.currentUserData = {};
+    session_.currentContentData = {};
+    test::RecordingAudio audio;
+    SplashScreen splash(session_, *prefs_, client_->scheduler, audio, client_->ui,
+                        client_->analytics, client_->api.silentlyLogin(), 1.0f);
+    splash.SceneSwitchAccordingData();
+    ASSERT_EQ(client_->ui.scenes.back(), SceneName::RegistrationScreen);
+    EXPECT_FALSE(prefs_->HasKey(SilentlyLogin::kCurrentUserDataKey));
+    EXPECT_TRUE(prefs_->HasKey(APIHandler::StatementKey(round)));
+    EXPECT_TRUE(ServerStatements().empty());
+
+    client_->ui.scenes.clear();
+    SignIn();
+    EXPECT_TRUE(RunUntil([&] { return CountOf(ServerStatements(), round) == 1; }))
+        << log_->Text();
 }
 
 TEST_F(ClientServices, AServerWhoseCertificateIsNotTrustedIsRefused) {

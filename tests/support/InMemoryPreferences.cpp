@@ -55,7 +55,14 @@ bool InMemoryPreferences::DeleteAll() {
     return true;
 }
 
-std::vector<std::string> InMemoryPreferences::Keys() const {
+bool InMemoryPreferences::DeleteAllExcept(const std::set<std::string, std::less<>>& keep) {
+    if (failWrites_) return false;
+    std::erase_if(values_, [&](const auto& entry) { return !keep.contains(entry.first); });
+    log_.push_back("delete all but " + std::to_string(keep.size()));
+    return true;
+}
+
+std::vector<std::string> InMemoryPreferences::Keys() {
     std::vector<std::string> keys;
     keys.reserve(values_.size());
     for (const auto& [k, v] : values_) keys.push_back(k);

@@ -29,6 +29,8 @@ class InMemoryPreferences : public IPreferences {
     bool HasKey(std::string_view key) override { return values_.find(key) != values_.end(); }
     bool DeleteKey(std::string_view key) override;
     bool DeleteAll() override;
+    std::vector<std::string> Keys() override;  // sorted
+    bool DeleteAllExcept(const std::set<std::string, std::less<>>& keep) override;
 
     using IPreferences::GetFloat;
     using IPreferences::GetInt;
@@ -36,7 +38,6 @@ class InMemoryPreferences : public IPreferences {
 
     void FailWrites(bool fail) { failWrites_ = fail; }
     size_t Size() const { return values_.size(); }
-    std::vector<std::string> Keys() const;  // sorted
     const std::map<std::string, Value, std::less<>>& Values() const { return values_; }
     // Writes that succeeded, in order, as "set <key>", "delete <key>", "delete all".
     const std::vector<std::string>& Writes() const { return log_; }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/AppVersion.h"
 #include "core/Config.h"
 #include "data/json/JsonObject.h"
 #include "platform/Log.h"
@@ -24,7 +25,7 @@ const std::vector<std::string> kKeys = {
     "api_base_url",           "leaderboard_url",  "otp_url",       "content_assets_base_url",
     "request_signing_secret", "otp_hash_key",     "analytics_url", "analytics_write_key",
     "store_page_url",         "package_id",       "support_phone", "support_email",
-    "connectivity_probe_url", "reachability_url", "tls_ca_file",   "app_version"};
+    "connectivity_probe_url", "reachability_url", "tls_ca_file"};
 
 // The good file, with one member replaced by `raw` JSON, or dropped when
 // `raw` is absent.
@@ -45,7 +46,6 @@ std::string ConfigJson(const std::string& changedKey = "",
         {"support_email", "help@example.org"},
         {"connectivity_probe_url", "http://probe.example.org/generate_204"},
         {"reachability_url", "http://www.example.org"},
-        {"app_version", "1.4.2"},
     };
     JsonObject o;
     bool replaced = false;
@@ -95,7 +95,6 @@ TEST_F(ConfigTest, AGoodFileLoadsAndItsSecretsLeaveNoTraceInTheLog) {
     EXPECT_EQ(config->api_base_url, "https://api.example.org");
     EXPECT_EQ(config->request_signing_secret, kSigning);
     EXPECT_EQ(config->tls_ca_file, "");
-    EXPECT_FLOAT_EQ(config->VersionNumber(), 4.2f);
     for (const auto& secret : {kSigning, kOtpKey, kWriteKey}) {
         EXPECT_EQ(Log::Redact("key=" + secret), "key=***");
     }
@@ -133,10 +132,6 @@ TEST_F(ConfigTest, EachBadSettingIsNamedAndNoSecretIsShown) {
         {"connectivity_probe_url", Q("https://probe.example.org/generate_204")},
         {"reachability_url", Q("ftp://www.example.org")},
         {"tls_ca_file", Q("no-such-ca.pem")},
-        {"app_version", Q("1.")},
-        {"app_version", Q("12")},
-        {"app_version", Q("1.x")},
-        {"app_version", std::nullopt},
     };
     for (const auto& c : cases) {
         const std::string json = ConfigJson(c.key, c.raw);
@@ -159,11 +154,11 @@ TEST_F(ConfigTest, EachBadSettingIsNamedAndNoSecretIsShown) {
 TEST_F(ConfigTest, AllProblemsComeInOneMessage) {
     JsonObject o;
     o.Add("api_base_url", "https://api.example.org/");
-    o.Add("app_version", "1.4.2");
+    o.Add("app_version", "1.4.2");  // no longer a setting: ignored like any unknown key
     auto config = Config::Parse(o.ToJson(), dir_.string());
     ASSERT_FALSE(config);
     for (const auto& key : kKeys) {
-        const bool bad = key != "app_version" && key != "tls_ca_file";
+        const bool bad = key != "tls_ca_file";
         EXPECT_EQ(config.error().find(key + ":") != std::string::npos, bad)
             << key << " in " << config.error();
     }
@@ -259,15 +254,15 @@ TEST(ConfigVersion, NumberIsTheTextFromItsThirdCharacterOn) {
         {"1.x", std::nullopt},  {"", std::nullopt},
     };
     for (const auto& c : cases) {
-        const auto n = Config::VersionNumberOf(c.text);
+        const auto n = VersionNumberOf(c.text);
         ASSERT_EQ(n.has_value(), c.number.has_value()) << c.text;
         if (n) {
             EXPECT_FLOAT_EQ(*n, *c.number) << c.text;
         }
     }
-    Config config;
-    config.app_version = "2.0";
-    EXPECT_FLOAT_EQ(config.VersionNumber(), 0.0f);
+    // The build's own version is the one compared at start-up.
+    ASSERT_TRUE(VersionNumberOf(BuildVersionText())) << BuildVersionText();
+    EXPECT_FLOAT_EQ(BuildVersionNumber(), *VersionNumberOf(BuildVersionText()));
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ApiTestHarness.h"
+#include "core/SplashScreen.h"
+#include "support/RecordingAudio.h"
 
 using namespace zr;
 using namespace zr::test;
@@ -360,4 +364,73 @@ TEST(Queue, UnreadableQuizQueueIsSetAsideNotOverwritten) {
     full.Run();
     EXPECT_EQ(full.Stored(key), "[{broken");
     EXPECT_EQ(full.http.Requests().size(), 1u);  // still sent once
+}
+
+TEST(Queue, AnUpdateKeepsWhatTheServerHasNotReceivedAndSendsItOnlyToItsOwnStudent) {
+    ApiHarness h;
+    RecordingAudio audio;
+    SplashScreen splash{
+        h.session, h.prefs, h.clock, audio, h.ui, h.analytics, h.api().silentlyLogin(), 4.2f};
+    const auto sent = Island("fractions", "halves");
+    const auto unsent = Island("fractions", "thirds", false);
+    const auto interrupted = Treasure("decimals");  // handed over, never answered
+    for (const auto& s : {sent, unsent, interrupted}) Store(h, s);
+    const std::string marker = APIHandler::SendingMarkerKey(APIHandler::StatementKey(interrupted));
+    h.prefs.SetString(marker, "1");
+    QuizSaveData::Root quiz;
+    quiz.actor.mobile_number = kMobile;
+    quiz.learn_object_id = "as1";
+    const std::string quizQueue = APIHandler::QuizStatementQueueKey(kMobile);
+    h.prefs.SetString(quizQueue, ToJson(std::vector<QuizSaveData::Root>{quiz}));
+    const std::string unreadable = APIHandler::IslandStatementKey(kMobile, "plants", "roots");
+    h.prefs.SetString(unreadable, "{\"learn_object\":");
+    h.prefs.SetString("CurrentUserData", ToJson(SampleUser()));
+    h.prefs.SetString(APIHandler::ContentKey(SampleUser()), "{}");
+    h.prefs.SetString(APIHandler::ReviseMarkerKey(kMobile, "fractions"), "Revised");
+    h.prefs.SetInt("GameMusic", 1);
+    h.prefs.SetFloat("APP_VERSION", 4.1f);
+    h.session.currentUserData = {};
+
+    splash.SceneSwitchAccordingData();
+    std::vector<std::string> kept = {"APP_VERSION",
+                                     APIHandler::StatementKey(unsent),
+                                     APIHandler::StatementKey(interrupted),
+                                     marker,
+                                     quizQueue,
+                                     unreadable};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(h.prefs.Keys(), kept);
+    EXPECT_EQ(h.prefs.GetFloat("APP_VERSION"), 4.2f);
+    EXPECT_EQ(h.ui.scenes, std::vector<SceneName>{SceneName::RegistrationScreen});
+    EXPECT_TRUE(h.http.Requests().empty());
+
+    // Another student whose mobile number is a prefix of the first one's, with
+    // chapters whose keys read the same, sends none of it.
+    h.session.currentUserData = SampleUser();
+    h.session.currentUserData.user_mobile = std::string(kMobile).substr(0, 9);
+    h.session.currentContentData.content.subjects.resize(1);
+    h.session.currentContentData.content.subjects[0].chapter = {
+        FeedChapter("0fractions", {"thirds"}), FeedChapter("0decimals", {})};
+    h.api().SavePendingDataToServer();
+    h.Run();
+    EXPECT_TRUE(h.http.Requests().empty());
+
+    // The same student signs in again: the download of the syllabus sends it.
+    h.session.currentUserData = SampleUser();
+    LoadFeed(h);
+    const std::string feed = ToJson(h.session.currentContentData);
+    h.session.currentContentData = {};
+    h.http.OnPrefix("https://api.test/feed/learning", ScriptedHttpClient::Ok(feed));
+    h.http.OnPrefix("https://api.test/lrs", ScriptedHttpClient::Ok(R"({"statusCode":200})"));
+    h.http.OnPrefix("https://api.test/insert-records", kAccepted);
+    h.api().WholeContentDownloadForSyllabus();
+    h.Run();
+    ASSERT_EQ(h.http.Requests().size(), 4u);
+    EXPECT_EQ(BatchIds(h.http.Requests()[2]),
+              (std::vector<std::string>{"fractions/thirds", "decimals/treasure"}));
+    EXPECT_EQ(FromJson<QuizSaveData::Root>(h.http.Requests()[3].body)->learn_object_id, "as1");
+    EXPECT_FALSE(Pending(h, unsent));
+    EXPECT_FALSE(h.prefs.HasKey(marker));
+    EXPECT_FALSE(h.prefs.HasKey(quizQueue));
+    EXPECT_EQ(h.ui.scenes.back(), SceneName::SubjectChapterScreen);
 }

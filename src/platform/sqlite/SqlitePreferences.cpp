@@ -455,4 +455,48 @@ bool SqlitePreferences::DeleteAll() {
     });
 }
 
+std::vector<std::string> SqlitePreferences::Keys() {
+    std::vector<std::string> keys;
+    if (!db_) return keys;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT key FROM prefs", -1, &stmt, nullptr) != SQLITE_OK) {
+        Log::Error(std::string("preferences: listing the keys failed: ") + sqlite3_errmsg(db_));
+        return keys;
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        keys.emplace_back(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+    }
+    if (rc != SQLITE_DONE) {
+        Log::Error(std::string("preferences: listing the keys failed: ") + sqlite3_errmsg(db_));
+        keys.clear();
+    }
+    sqlite3_finalize(stmt);
+    return keys;
+}
+
+bool SqlitePreferences::DeleteAllExcept(const std::set<std::string, std::less<>>& keep) {
+    if (!db_) return false;
+    // One transaction: a crash half-way deletes nothing.
+    if (Exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK) {
+        Log::Error(std::string("preferences: delete failed: ") + sqlite3_errmsg(db_));
+        return false;
+    }
+    bool ok = true;
+    for (const std::string& key : Keys()) {
+        if (keep.contains(key)) continue;
+        StatementUse use{delete_};
+        BindKey(delete_, key);
+        if (!Step(delete_, "delete")) {
+            ok = false;
+            break;
+        }
+    }
+    if (ok && Exec(db_, "COMMIT") == SQLITE_OK) return true;
+    Log::Error(std::string("preferences: delete failed: ") + sqlite3_errmsg(db_));
+    Exec(db_, "ROLLBACK");
+    return false;
+}
+
 }  // namespace zr

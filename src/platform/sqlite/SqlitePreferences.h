@@ -44,6 +44,8 @@ class SqlitePreferences : public IPreferences {
     bool HasKey(std::string_view key) override;
     bool DeleteKey(std::string_view key) override;
     bool DeleteAll() override;
+    std::vector<std::string> Keys() override;
+    bool DeleteAllExcept(const std::set<std::string, std::less<>>& keep) override;
 
     using IPreferences::GetFloat;
     using IPreferences::GetInt;
