@@ -1,5 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <linux/fs.h>
 #include <sqlite3.h>
 #include <sys/ioctl.h>
@@ -197,6 +199,22 @@ TEST_F(SqlitePreferencesTest, DeleteKeyAndDeleteAll) {
     SqlitePreferences p(db_.string());
     EXPECT_FALSE(p.HasKey("b"));
     EXPECT_EQ(p.GetString("after"), "wipe");
+}
+
+TEST_F(SqlitePreferencesTest, KeysAreListedAndAllButSomeAreDeletedDurably) {
+    {
+        SqlitePreferences p(db_.string());
+        ASSERT_TRUE(p.SetString("a", "1"));
+        ASSERT_TRUE(p.SetInt("b b", 2));
+        ASSERT_TRUE(p.SetFloat(std::string("c\0d", 3), 3));
+        auto keys = p.Keys();
+        std::sort(keys.begin(), keys.end());
+        EXPECT_EQ(keys, (std::vector<std::string>{"a", "b b", std::string("c\0d", 3)}));
+        EXPECT_TRUE(p.DeleteAllExcept({"b b", "not there"}));
+    }
+    SqlitePreferences p(db_.string());
+    EXPECT_EQ(p.Keys(), std::vector<std::string>{"b b"});
+    EXPECT_EQ(p.GetInt("b b"), 2);
 }
 
 // A store worth damaging: several pages of values, including overflow chains.
