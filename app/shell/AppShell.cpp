@@ -20,6 +20,7 @@
 #include "platform/QtWebView.h"
 #include "platform/StreamingAssets.h"
 #include "platform/WebLockdown.h"
+#include "shell/AppWideSettings.h"
 #include "shell/GameScene.h"
 #include "shell/HomeScene.h"
 #include "shell/HomeworkScene.h"
@@ -284,6 +285,7 @@ bool AppShell::Start() {
                              "Theme");
     qmlRegisterType<QtWebView>("Zozurud", 1, 0, "WebViewAdapter");
 
+    AppWideSettings::BeforeWindow();
     engine_->load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
     const auto roots = engine_->rootObjects();
     window_ = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
@@ -291,6 +293,7 @@ bool AppShell::Start() {
         Log::Error("The main window could not be made");
         return false;
     }
+    AppWideSettings::Apply(*window_);
     window_->installEventFilter(this);
     tagged_.SetWindow(window_);
     // The first screen is shown as the navigation already knows it.

@@ -139,7 +139,12 @@ void RegistrationScreen::OnOtpAnswer(uint64_t request, bool ok, const std::strin
 }
 
 void RegistrationScreen::SetOtpCode(const std::string& text) {
-    view_.validateOTPScreenRegistration.code = text;
+    // The code is digits only: anything else typed or pasted is dropped.
+    std::string digits;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') digits += c;
+    }
+    view_.validateOTPScreenRegistration.code = std::move(digits);
     ActivateVerifyOTPButton();
 }
 

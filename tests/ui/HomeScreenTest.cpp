@@ -29,7 +29,7 @@
 
 namespace {
 
-using zr::uitest::Pump;
+using zr::uitest::WaitForFrames;
 using zr::uitest::WaitUntil;
 
 using zr::ContentHandler::Chapter;
@@ -226,7 +226,7 @@ void OpenHome(const zr::MainUserData::Root& user) {
     ASSERT_TRUE(WaitUntil([] { return Item("homeScreen") != nullptr; }, 8000))
         << "the home screen did not open";
     ASSERT_TRUE(WaitUntil([] { return !Shell().navigation().loading(); }, 5000));
-    Pump(400);
+    WaitForFrames(Shell().window());
 }
 
 const zr::SubjectChapterScreenView& View() {
@@ -258,13 +258,18 @@ TEST(HomeScreen, NewStudentSeesGreetingSubjectsAndACarouselThatScrollsByItself) 
     const int first = carousel.currentIndex;
     ASSERT_TRUE(WaitUntil([&] { return carousel.currentIndex != first; }, 6000))
         << "the carousel did not advance";
-    Pump(600);
     QQuickItem* list = Item("homeCarousel");
     ASSERT_TRUE(list);
-    EXPECT_EQ(list->property("currentIndex").toInt(), carousel.currentIndex);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return list->property("currentIndex").toInt() == carousel.currentIndex &&
+                   !list->property("moving").toBool();
+        },
+        5000))
+        << list->property("currentIndex").toInt() << " for " << carousel.currentIndex;
     QQuickItem* feed = Item("homeFeed");
     feed->setProperty("contentY", feed->property("contentHeight").toDouble() - feed->height());
-    Pump(300);
+    WaitForFrames(Shell().window());
     Shot("home-01b-feed-carousel");
 }
 
@@ -275,7 +280,7 @@ TEST(HomeScreen, ControlsAreReachableByTabAndNamed) {
     for (int i = 0; i < 12; ++i) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
         QCoreApplication::sendEvent(window, &press);
-        Pump(30);
+        WaitForFrames(window, 1);
         QQuickItem* focus = window->activeFocusItem();
         if (!focus) continue;
         const QString name = focus->property("text").toString();
@@ -300,8 +305,9 @@ TEST(HomeScreen, ProgressInTwoSubjectsShowsContinueListAndSubjectPages) {
     EXPECT_EQ(View().subjectPage.title, "Maths");
     ASSERT_EQ(View().subjectPage.chapters.size(), 2u);
     EXPECT_TRUE(View().subjectPage.continueVisible);
-    Pump(400);
-    EXPECT_TRUE(Item("chapterCard0") && Item("chapterCard0")->isVisible());
+    EXPECT_TRUE(
+        WaitUntil([] { return Item("chapterCard0") && Item("chapterCard0")->isVisible(); }, 5000));
+    WaitForFrames(Shell().window());
     Shot("home-03-subject-with-progress");
 
     // Back, then Geography: nothing in progress.
@@ -313,7 +319,7 @@ TEST(HomeScreen, ProgressInTwoSubjectsShowsContinueListAndSubjectPages) {
     ASSERT_TRUE(WaitUntil([] { return Shown("subjectPage"); }, 3000));
     EXPECT_EQ(View().subjectPage.title, "Geography");
     EXPECT_FALSE(View().subjectPage.continueVisible);
-    Pump(400);
+    WaitForFrames(Shell().window());
     Shot("home-04-subject-without-progress");
 
     // A chapter already in the store opens the island map (a placeholder for now).
@@ -346,7 +352,7 @@ TEST(HomeScreen, RecordWithoutEmailGetsTheDetailsFormWithItsMarkers) {
     details->call("SetLastName", {QStringLiteral("Verma")});
     details->call("SetEmail", {QStringLiteral("asha.parent@example.org")});
     details->call("CheckuserName", {false});
-    Pump(300);
+    WaitForFrames(Shell().window());
     const auto& form = Home().screen().detailsForm().view();
     EXPECT_TRUE(form.firstNameMarkers.errorVisible);
     EXPECT_TRUE(form.lastNameMarkers.correctVisible);
@@ -357,8 +363,7 @@ TEST(HomeScreen, RecordWithoutEmailGetsTheDetailsFormWithItsMarkers) {
     Shot("home-06-details-form-markers");
 
     details->call("SetFirstName", {QStringLiteral("Asha")});
-    Pump(100);
-    EXPECT_TRUE(next->isEnabled());
+    EXPECT_TRUE(WaitUntil([&] { return next->isEnabled(); }, 2000));
 }
 
 TEST(HomeScreen, DashboardTabShowsThePackagedPageWithTheRecordsFigures) {
@@ -385,7 +390,7 @@ TEST(HomeScreen, DashboardTabShowsThePackagedPageWithTheRecordsFigures) {
         },
         15000))
         << "the dashboard page did not show the record: " << text.toString().toStdString();
-    Pump(800);
+    WaitForFrames(Shell().window());
     Shot("home-07-dashboard");
 }
 

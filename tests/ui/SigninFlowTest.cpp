@@ -36,7 +36,8 @@
 
 namespace {
 
-using zr::uitest::Pump;
+using zr::uitest::Near;
+using zr::uitest::WaitForFrames;
 using zr::uitest::WaitUntil;
 
 using zr::SceneName;
@@ -69,7 +70,7 @@ class SigninFlow : public ::testing::Test {
             },
             10000))
             << "the sign-in screen did not open";
-        Pump(300);
+        WaitForFrames(shell_->window());
     }
 
     // The suite leaves the application as it found it: signed out, on sign-in.
@@ -81,7 +82,7 @@ class SigninFlow : public ::testing::Test {
         const int before = shell->signin().opened();
         shell->navigation().ChangeScene(SceneName::RegistrationScreen, true);
         WaitUntil([&] { return shell->signin().opened() != before; }, 10000);
-        Pump(300);
+        WaitForFrames(shell->window());
     }
 
     zr::RegistrationScreen& Screen() { return shell_->signin().screen(); }
@@ -111,16 +112,16 @@ class SigninFlow : public ::testing::Test {
         ASSERT_TRUE(item) << objectName;
         ASSERT_TRUE(item->isVisible() && item->isEnabled()) << objectName << " cannot be pressed";
         QMetaObject::invokeMethod(item, "activate");
-        Pump(50);
+        WaitForFrames(shell_->window(), 1);
     }
     // Runs an operation of the screen's bridge, as a control does.
     void Call(const char* op, const QVariantList& args = {}) {
         auto* bridge = qobject_cast<zr::qt::ControllerBridge*>(shell_->signin().screenBridge());
         bridge->call(QLatin1String(op), args);
-        Pump(30);
+        WaitForFrames(shell_->window(), 1);
     }
     void Shot(const char* name) {
-        Pump(150);
+        WaitForFrames(shell_->window());
         const QString path = Shots() + "/signin-" + QLatin1String(name) + ".png";
         EXPECT_TRUE(zr::qt::SaveScreenshot(shell_->window(), path)) << name;
         std::printf("screenshot: %s\n", qPrintable(path));
@@ -190,6 +191,19 @@ class SigninFlow : public ::testing::Test {
         Press("continueButtonForOtpConfirmation");
     }
 
+    // The home screen on show, its content loaded.
+    void WaitForHome() {
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                QQuickItem* screen = Current();
+                return screen && screen->objectName() == QLatin1String("homeScreen") &&
+                       !shell_->navigation().loading();
+            },
+            15000))
+            << "the home screen is not on show";
+        WaitForFrames(shell_->window());
+    }
+
     bool HomeRequested(int ms) {
         return WaitUntil(
             [&] {
@@ -209,7 +223,14 @@ TEST_F(SigninFlow, IntroductionDotsFollowThePageAndTheLoginRulesHold) {
     for (int page : {1, 2}) {
         carousel->setProperty("currentIndex", page);
         ASSERT_TRUE(WaitUntil([&] { return View().introductionScreen.page == page; }, 2000));
-        Pump(400);
+        // The page has slid into place.
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                return Near(carousel->property("contentX").toDouble(),
+                            page * carousel->width(), 1.0);
+            },
+            5000))
+            << carousel->property("contentX").toDouble();
         const auto& dots = View().introductionScreen.statusDots;
         ASSERT_EQ(dots.size(), 3u);
         for (int i = 0; i < 3; ++i) EXPECT_EQ(dots[size_t(i)].width, i == page ? 67 : 15);
@@ -239,10 +260,14 @@ TEST_F(SigninFlow, IntroductionDotsFollowThePageAndTheLoginRulesHold) {
     // The dialling-code sheet slides up; a row sets the label and the limits.
     Press("diallingCodeButton");
     ASSERT_TRUE(WaitUntil([&] { return Shown("countrySheet"); }, 1000));
-    Pump(400);
     QQuickItem* panel = Item("countrySheetPanel");
     ASSERT_TRUE(panel);
-    EXPECT_NEAR(panel->y() + panel->height(), Item("registrationScreen")->height(), 1.0);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return Near(panel->y() + panel->height(), Item("registrationScreen")->height(), 1.0);
+        },
+        5000))
+        << "the sheet did not slide up: " << panel->y() + panel->height();
     Shot("05-country-sheet");
     const auto& countries = Screen().countryCode().countryCodeClassRef;
     size_t pick = 0;
@@ -265,7 +290,15 @@ TEST_F(SigninFlow, IntroductionDotsFollowThePageAndTheLoginRulesHold) {
     if (Backend()) {
         ASSERT_TRUE(WaitUntil([&] { return Shown("termsPage") && Item("termsWebView"); }, 10000));
         EXPECT_FALSE(Shown("loginPage"));
-        Pump(1500);
+        QObject* web = Item("termsWebView")->property("webView").value<QObject*>();
+        ASSERT_TRUE(web);
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                return !web->property("loading").toBool() &&
+                       web->property("loadProgress").toInt() == 100;
+            },
+            15000))
+            << "the terms page did not load";
         Shot("07-terms");
         Press("termsHeaderBack");
         EXPECT_TRUE(Shown("loginPage"));
@@ -289,17 +322,41 @@ TEST_F(SigninFlow, IntroductionDotsFollowThePageAndTheLoginRulesHold) {
     EXPECT_FALSE(Enabled("loginButton"));
 }
 
+TEST_F(SigninFlow, TheCodeFieldTakesFourDigitsAndNoLetters) {
+    Press("getStartedButton");
+    Call("SetTermsAccepted", {true});
+    Call("SetMobileNumber", {QString("9876543210")});
+    ASSERT_TRUE(WaitUntil([&] { return Enabled("getOtpButton"); }, 2000));
+    Press("getOtpButton");  // the code page opens whether or not a code comes
+    ASSERT_TRUE(WaitUntil([&] { return Shown("otpField"); }, 3000));
+    QQuickItem* field = Item("otpField")->property("field").value<QQuickItem*>();
+    ASSERT_TRUE(field);
+    EXPECT_TRUE(field->property("inputMethodHints").toInt() & Qt::ImhDigitsOnly);
+    field->forceActiveFocus();
+    ASSERT_TRUE(WaitUntil([&] { return field->hasActiveFocus(); }, 2000));
+    for (const QChar c : QString("1a2B3-45")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(shell_->window(), &press);
+        QCoreApplication::sendEvent(shell_->window(), &release);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return View().validateOTPScreenRegistration.code == "1234"; }, 2000))
+        << View().validateOTPScreenRegistration.code;
+    EXPECT_EQ(field->property("text").toString(), "1234");
+    Shot("08-code-digits-only");
+}
+
 TEST_F(SigninFlow, TheLoginControlsAreReachableByTabAndNamed) {
     Press("getStartedButton");
     Call("SetMobileNumber", {QString("9876543210")});
     Call("SetTermsAccepted", {true});
-    Pump(100);
     QQuickWindow* window = shell_->window();
+    WaitForFrames(window);
     std::vector<QString> names;
     for (int i = 0; i < 12; ++i) {
         QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
         QCoreApplication::sendEvent(window, &tab);
-        Pump(30);
+        WaitForFrames(window, 1);
         QQuickItem* focused = window->activeFocusItem();
         ASSERT_TRUE(focused);
         // The field's inner editor has the focus; its field is named.
@@ -418,8 +475,13 @@ TEST_F(SigninFlow, ANewStudentSignsInByMobileRegistersAndLeavesForHome) {
     ASSERT_TRUE(WaitUntil([&] { return Shown("gradePage"); }, 2000));
     Shot("16-grade-first");
     Press("gradeNext");
-    Pump(700);
     EXPECT_EQ(Screen().magicCircle().SelectedGradeName(), "VI");
+    QQuickItem* wheel = Item("gradeWheel");
+    ASSERT_TRUE(wheel);
+    EXPECT_TRUE(WaitUntil(
+        [&] { return Near(wheel->rotation(), Screen().magicCircle().view().dialRotation, 0.5); },
+        5000))
+        << "the dial did not turn: " << wheel->rotation();
     Shot("17-grade-turned");
     Press("gradeSubmit");
     ASSERT_TRUE(HomeRequested(30000)) << "the home screen was not opened";
@@ -427,7 +489,7 @@ TEST_F(SigninFlow, ANewStudentSignsInByMobileRegistersAndLeavesForHome) {
     EXPECT_EQ(shell_->session().currentUserData.board_name, "Sunrise Board");
     EXPECT_EQ(shell_->session().currentUserData.grade_name, "VI");
     EXPECT_EQ(shell_->session().currentUserData.user_email, "asha.parent@example.com");
-    Pump(600);
+    WaitForHome();
     Shot("18-registered-home");
 }
 
@@ -439,7 +501,7 @@ TEST_F(SigninFlow, AReturningStudentGoesStraightHome) {
     ASSERT_TRUE(HomeRequested(30000)) << "the home screen was not opened";
     EXPECT_FALSE(View().detailForm.visible);
     EXPECT_EQ(shell_->session().currentUserData.first_name, "Aarav");
-    Pump(600);
+    WaitForHome();
     Shot("20-returning-home");
 }
 
@@ -498,12 +560,12 @@ TEST_F(SigninFlow, AWrongCodeIsRefusedAndTheResendTimerCountsDown) {
     // The rest of the count-down by the timer's own tick.
     auto& resend = Screen().resendOTP();
     while (resend.countDown > 1) resend.ReduceResendTimer();
-    Pump(50);
-    EXPECT_EQ(timer->property("text").toString(), "1s");
+    EXPECT_TRUE(WaitUntil([&] { return timer->property("text").toString() == "1s"; }, 2000))
+        << timer->property("text").toString().toStdString();
     EXPECT_FALSE(Enabled("resendOtpButton"));
     resend.ReduceResendTimer();
-    Pump(50);
-    EXPECT_EQ(timer->property("text").toString(), "30s");
+    EXPECT_TRUE(WaitUntil([&] { return timer->property("text").toString() == "30s"; }, 2000))
+        << timer->property("text").toString().toStdString();
     EXPECT_TRUE(Enabled("resendOtpButton"));
     EXPECT_FALSE(resend.running());
     Shot("42-resend-enabled");

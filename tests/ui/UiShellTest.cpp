@@ -39,7 +39,8 @@
 
 namespace {
 
-using zr::uitest::Pump;
+using zr::uitest::Near;
+using zr::uitest::WaitForFrames;
 using zr::uitest::WaitUntil;
 
 zr::qt::AppShell*& gShell = zr::uitest::gAppShell;
@@ -92,20 +93,31 @@ QVariant EvalUntil(zr::qt::QtWebView* view, const QString& script, int ms = 1000
 TEST(UiShell, SplashTweensTheLogoThenRoutesToSignIn) {
     QQuickItem* logo = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (logo = Item("splashLogo")) != nullptr; }, 10000));
-    Pump(700);  // half-way through the tweens
-    const double opacity = logo->opacity();
-    const double scale = logo->scale();
-    EXPECT_GT(opacity, 0.05);
-    EXPECT_LT(opacity, 0.95);
-    EXPECT_GT(scale, 0.6);
-    EXPECT_LT(scale, 0.95);
-    Shot("01-splash-tween");
+    // The tweens are seen on their way and at their ends, however long the
+    // machine takes to draw them.
+    bool midway = false;
+    bool shot = false;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const double opacity = logo->opacity();
+            const double scale = logo->scale();
+            if (opacity > 0.05 && opacity < 0.95 && scale > 0.6 && scale < 0.95) {
+                midway = true;
+                if (!shot) Shot("01-splash-tween");
+                shot = true;
+            }
+            return Near(opacity, 1.0, 0.001) && Near(scale, 0.6, 0.001);
+        },
+        10000))
+        << "the logo's tweens did not end: opacity " << logo->opacity() << ", scale "
+        << logo->scale();
+    EXPECT_TRUE(midway) << "the logo jumped to its end instead of being tweened";
 
     ASSERT_TRUE(WaitUntil([] { return gShell->navigation().view().currentScene == 1; }, 8000))
         << "the start-up screen did not route on";
     ASSERT_TRUE(WaitUntil([&] { return Item("registrationScreen") != nullptr; }, 5000))
         << "the sign-in screen did not open";
-    Pump(300);
+    WaitForFrames(gShell->window());
     Shot("02-sign-in");
 }
 
@@ -115,17 +127,21 @@ TEST(UiShell, BannerSlidesInWithItsStyleAndCloses) {
     ASSERT_TRUE(panel && stage);
 
     gShell->banner().APIResponseErrorHandler("Cannot resolve destination host");
-    Pump(800);
     EXPECT_EQ(gShell->banner().view().text, "Please check your internet connection");
-    // Held 100 above the bottom edge.
-    EXPECT_NEAR(panel->y() + panel->height(), stage->height() - 100, 1.0);
+    // Held 100 above the bottom edge once it has slid in.
+    const auto slidIn = [&] {
+        return panel->isVisible() &&
+               Near(panel->y() + panel->height(), stage->height() - 100, 1.0);
+    };
+    ASSERT_TRUE(WaitUntil(slidIn, 5000)) << panel->y() + panel->height();
+    WaitForFrames(gShell->window());
     Shot("03-banner-dark");
     gShell->banner().ErrorAndSuccessMessageCloser();
-    Pump(700);
-    EXPECT_FALSE(Item("messageBanner")->isVisible());
+    EXPECT_TRUE(WaitUntil([] { return !Item("messageBanner")->isVisible(); }, 5000));
 
     gShell->banner().ShowErrorPopup("Name updated successfully", true, 2, false);
-    Pump(800);
+    ASSERT_TRUE(WaitUntil(slidIn, 5000));
+    WaitForFrames(gShell->window());
     Shot("04-banner-light");
     WaitUntil([] { return !gShell->banner().view().backdropVisible; }, 4000);
     EXPECT_FALSE(gShell->banner().view().backdropVisible);
@@ -135,12 +151,11 @@ TEST(UiShell, DownloadingScreenShowsBouncingDots) {
     QQuickItem* screen = Item("downloadingScreen");
     ASSERT_TRUE(screen);
     gShell->navigation().ShowDownloadingScreen();
-    Pump(150);
+    ASSERT_TRUE(WaitUntil([&] { return screen->isVisible(); }, 5000));
+    WaitForFrames(gShell->window(), 4);  // the dots on their way
     Shot("05-downloading");
-    EXPECT_TRUE(screen->isVisible());
     gShell->navigation().HideDownloadingScreen();
-    Pump(100);
-    EXPECT_FALSE(screen->isVisible());
+    EXPECT_TRUE(WaitUntil([&] { return !screen->isVisible(); }, 5000));
 }
 
 TEST(UiShell, DialogSlidesUpAndTheBackKeyClosesHelpAndSupport) {
@@ -149,12 +164,13 @@ TEST(UiShell, DialogSlidesUpAndTheBackKeyClosesHelpAndSupport) {
     ASSERT_TRUE(panel && stage);
     auto& dialog = gShell->dialog();
 
+    const auto slidUp = [&] { return Near(panel->y(), stage->height() - panel->height(), 1.0); };
     dialog.OpenSurityPopup(4, "");
-    Pump(600);
-    EXPECT_NEAR(panel->y(), stage->height() - panel->height(), 1.0);
+    ASSERT_TRUE(WaitUntil(slidUp, 5000)) << panel->y();
+    WaitForFrames(gShell->window());
     Shot("06-dialog-exit");
     PressKey(Qt::Key_Escape);  // nothing tagged: the key does nothing
-    Pump(400);
+    WaitForFrames(gShell->window());
     EXPECT_EQ(dialog.state(), zr::ConfirmationDialog::State::Open);
     // From the keyboard: the answers take the focus, Tab moves to "NO".
     PressKey(Qt::Key_Tab);
@@ -164,14 +180,14 @@ TEST(UiShell, DialogSlidesUpAndTheBackKeyClosesHelpAndSupport) {
         << "NO was not reached and pressed from the keyboard";
 
     dialog.OpenSurityPopup(5, "");
-    Pump(600);
+    ASSERT_TRUE(WaitUntil(slidUp, 5000)) << panel->y();
     EXPECT_EQ(dialog.view().yesLabel, "Call us");
+    WaitForFrames(gShell->window());
     Shot("07-dialog-help");
     PressKey(Qt::Key_Escape);  // the close cross is tagged as the back button
     EXPECT_TRUE(
         WaitUntil([&] { return dialog.state() == zr::ConfirmationDialog::State::Hidden; }, 2000));
-    Pump(200);
-    EXPECT_FALSE(Item("confirmationDialog")->isVisible());
+    EXPECT_TRUE(WaitUntil([] { return !Item("confirmationDialog")->isVisible(); }, 5000));
 }
 
 class QuestionPage : public ::testing::Test {
@@ -248,7 +264,7 @@ TEST_F(QuestionPage, ShowsTheTextOfAnUnreviewedQuestionAndItsSolution) {
     EXPECT_EQ(Text(solution_), "1 cm is 10 mm, so 6 cm is 60 mm. Café maths!");
     EXPECT_EQ(Eval(question_, "location.href").toString(),
               zr::QuestionPages::QUESTION_CONTROLS_HTML);
-    Pump(200);
+    WaitForFrames(gShell->window());
     Shot("08-question-text");
 }
 
@@ -271,7 +287,7 @@ TEST_F(QuestionPage, ShowsThePictureOfAReviewedQuestionAndTextWhenThereIsNone) {
         EvalUntil(question_, "document.querySelector('#content img').naturalWidth > 0").toBool())
         << "the picture did not load";
     EXPECT_EQ(Shows(solution_), "text");  // no solution picture
-    Pump(200);
+    WaitForFrames(gShell->window());
     Shot("09-question-picture");
 
     Show(R"({"questionId":"q3","is_reviewed":1,"question_image":"","quetions":"No picture yet."})",
@@ -294,8 +310,14 @@ TEST_F(QuestionPage, PagesCannotLeaveTheApplicationOrReadLocalFiles) {
     const QString home = Eval(question_, "location.href").toString();
     for (const char* away :
          {"https://example.org/", "file:///etc/hostname", "http://127.0.0.1:9/"}) {
+        Eval(question_, "window.__stayed = true");
         Eval(question_, QStringLiteral("location.href = '%1'; true").arg(away));
-        Pump(400);
+        // The refused navigation has been decided once the page has drawn
+        // again and answered twice more; a page that left would have lost
+        // the marker.
+        WaitForFrames(gShell->window());
+        Eval(question_, "1");
+        EXPECT_EQ(Eval(question_, "window.__stayed === true").toBool(), true) << away;
         EXPECT_EQ(Eval(question_, "location.href").toString(), home) << away;
     }
     Eval(question_,
@@ -407,7 +429,8 @@ TEST(UiPlatform, RemindersFireOnlyWhileInTheBackgroundAndCancelOnReturn) {
 
     background = false;  // back before it fell due: not shown
     notifications.Schedule(at(50));
-    Pump(300);
+    EXPECT_TRUE(WaitUntil([&] { return notifications.ScheduledCount() == 0; }, 3000))
+        << "its time did not come";
     EXPECT_EQ(received.size(), 1u);
 }
 
@@ -422,8 +445,9 @@ TEST(UiPlatform, EverySoundIsPackagedAndPlaysForItsLength) {
     zr::qt::QtAudio audio;
     audio.PlayEffect("AudioClips/Android/BackButton", 1);
     EXPECT_TRUE(audio.IsPlaying("AudioClips/Android/BackButton"));
-    Pump(400);  // the clip is 0.2 s long
-    EXPECT_FALSE(audio.IsPlaying("AudioClips/Android/BackButton"));
+    // The clip is 0.2 s long: it ends by itself.
+    EXPECT_TRUE(
+        WaitUntil([&] { return !audio.IsPlaying("AudioClips/Android/BackButton"); }, 5000));
     audio.PlayEffect("AudioClips/Android/BackButton", 1);
     audio.Stop("AudioClips/Android/BackButton");
     EXPECT_FALSE(audio.IsPlaying("AudioClips/Android/BackButton"));

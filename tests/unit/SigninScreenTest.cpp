@@ -318,11 +318,18 @@ TEST(SigninScreen, MobileCodeRequestAndCheck) {
     EXPECT_FALSE(h.otp().loadingDotsVisible);
     EXPECT_TRUE(h.s().resendOTP().running());
 
-    // Only exactly four characters make Continue usable.
-    for (const auto& [typed, usable] : std::vector<std::pair<std::string, bool>>{
-             {"123", false}, {"12345", false}, {"4321", true}}) {
-        h.s().SetOtpCode(typed);
-        EXPECT_EQ(h.otp().continueInteractable, usable) << typed;
+    // Only exactly four digits make Continue usable; letters are dropped.
+    const struct {
+        std::string typed;
+        std::string kept;
+        bool usable;
+    } typing[] = {{"123", "123", false},     {"12345", "12345", false}, {"12a4", "124", false},
+                  {"abcd", "", false},       {"4 3-2", "432", false},   {"x4y3z2w1", "4321", true},
+                  {"\xd9\xa4" "321", "321", false}, {"4321", "4321", true}};
+    for (const auto& t : typing) {
+        h.s().SetOtpCode(t.typed);
+        EXPECT_EQ(h.otp().code, t.kept) << t.typed;
+        EXPECT_EQ(h.otp().continueInteractable, t.usable) << t.typed;
     }
     h.s().VerifyOTPOnRegistration();
     EXPECT_TRUE(h.otp().redOutline);

@@ -403,8 +403,10 @@ Item {
                     objectName: "otpField"
                     width: parent.width
                     placeholder: otpPage.o.placeholder
-                    maximumLength: root.v.OTPScreenRegistration.loginViaMobile ? 4 : 32
-                    inputMethodHints: Qt.ImhDigitsOnly
+                    // Four digits in both modes, on the numeric keyboard.
+                    maximumLength: 4
+                    inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhNoPredictiveText
+                    validator: RegularExpressionValidator { regularExpression: /[0-9]{0,4}/ }
                     error: otpPage.o.redOutline
                     errorText: otpPage.o.invalidMessageVisible ? otpPage.o.invalidMessage : ""
                     field.font.letterSpacing: otpField.text.length > 0 ? 12 : 0

@@ -10,6 +10,7 @@ Column {
     property alias placeholder: field.placeholderText
     property alias maximumLength: field.maximumLength
     property alias inputMethodHints: field.inputMethodHints
+    property alias validator: field.validator
     property alias field: field
     property bool error: false
     property bool correct: false
