@@ -285,7 +285,6 @@ bool AppShell::Start() {
                              "Theme");
     qmlRegisterType<QtWebView>("Zozurud", 1, 0, "WebViewAdapter");
 
-    AppWideSettings::BeforeWindow();
     engine_->load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
     const auto roots = engine_->rootObjects();
     window_ = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());

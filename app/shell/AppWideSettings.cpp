@@ -7,13 +7,16 @@
 
 namespace zr::qt {
 
-void AppWideSettings::BeforeWindow() {
-    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-    format.setSwapInterval(1);
-    QSurfaceFormat::setDefaultFormat(format);
-}
-
 void AppWideSettings::Apply(QQuickWindow& window) {
+    // The default already swaps once per vertical blank; a format asking for
+    // more is put back before the window is made. (Changing the application's
+    // default format here would be too late: the web engine has shared its
+    // context by now.)
+    if (window.requestedFormat().swapInterval() != 1 && window.handle() == nullptr) {
+        QSurfaceFormat format = window.requestedFormat();
+        format.setSwapInterval(1);
+        window.setFormat(format);
+    }
     window.installEventFilter(new AppWideSettings(&window));
 }
 
