@@ -121,7 +121,12 @@
     startX = e.touches[0].clientX;
     startY = e.touches[0].clientY;
   }, { passive: true });
-  document.addEventListener("touchmove", function (e) { e.preventDefault(); }, { passive: false });
+  // A sideways move is the page's own (the swipe); an upright one still
+  // scrolls a long concept text.
+  document.addEventListener("touchmove", function (e) {
+    var t = e.touches[0];
+    if (Math.abs(t.clientX - startX) > Math.abs(t.clientY - startY)) e.preventDefault();
+  }, { passive: false });
   document.addEventListener("touchend", function (e) {
     var t = e.changedTouches[0];
     var dx = t.clientX - startX, dy = t.clientY - startY;

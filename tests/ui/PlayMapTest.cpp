@@ -167,11 +167,10 @@ const zr::ContentHandler::Chapter& LoadChapter() {
         return chapter;
     }
     session.currentChapterData = {};
-    gAppShell->navigation().ChangeScene(SceneName::SubjectChapterScreen, true);
-    WaitUntil([] { return OnScene(SceneName::SubjectChapterScreen); }, 8000);
     zr::APIHandler::Instance().WholeChapterDownloadForSyllabus(kSlug);
     EXPECT_TRUE(WaitUntil([&] { return !session.currentChapterData.chapter_id.empty(); }, 15000))
         << "the backend did not give the chapter";
+    WaitUntil([] { return OnScene(SceneName::IslandScreen); }, 8000);
     chapter = session.currentChapterData;
     return chapter;
 }
@@ -244,13 +243,38 @@ void OpenMap(int played, int lastLevel = 0) {
     session.directIslandCurrentLevelNumber = false;
     Shell().navigation().HideDownloadingScreen();
     // Another screen first, so that the map opens afresh.
-    Shell().navigation().ChangeScene(SceneName::LeaderBoard, false);
-    ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::LeaderBoard); }, 8000));
+    Shell().navigation().ChangeScene(SceneName::Bookmarks, false);
+    ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::Bookmarks); }, 8000));
     Shell().navigation().ChangeScene(SceneName::IslandScreen, false);
     ASSERT_TRUE(
         WaitUntil([] { return OnScene(SceneName::IslandScreen) && Shown("islandMap"); }, 8000))
         << "the island map did not open";
+    // Requests of the screens passed on the way may still hold the overlay.
+    WaitUntil([] { return !Shell().navigation().view().downloadingScreenVisible; }, 5000);
+    Shell().navigation().HideDownloadingScreen();
     Pump(500);
+}
+
+// Runs a script in the slides' page and waits for its result.
+QVariant Eval(const char* script) {
+    QQuickItem* item = Item(QStringLiteral("learnPage"));
+    auto* page = item ? item->property("adapter").value<zr::qt::QtWebView*>() : nullptr;
+    if (!page) return {};
+    QVariant result;
+    bool done = false;
+    page->RunScriptForResult(QString::fromLatin1(script), [&](const QVariant& r) {
+        result = r;
+        done = true;
+    });
+    WaitUntil([&] { return done; }, 3000);
+    return result;
+}
+
+// What the page shows: "text", "picture" or nothing yet.
+QString PageShows() {
+    return Eval("(function(){var c=document.getElementById('content');"
+                "return c ? (c.dataset.shows || '') : '';})()")
+        .toString();
 }
 
 const zr::IslandScreenView& MapView() {
@@ -403,6 +427,56 @@ TEST(PlayMap, SlidesPlayTheirVideoAndLeadToTheQuestions) {
         BackKey();
         EXPECT_TRUE(WaitUntil([] { return OnScene(SceneName::IslandScreen); }, 8000));
     }
+}
+
+TEST(PlayMap, SlidesWithoutTheirVideoOrPictureStillShowTheirText) {
+    OpenMap(0);
+    const std::string assets = Shell().config().content_assets_base_url;
+    auto& concepts = Shell().session().currentChapterData.topic[2].concept_;
+    concepts[0].video = "no-such-video.webm";
+    concepts[0].is_reviewed = 0;
+    concepts[1].is_reviewed = 1;
+    concepts[1].concept_image = assets + "pictures/vi-living-concept-fish.svg";
+    concepts[2].is_reviewed = 1;
+    concepts[2].concept_image = assets + "pictures/no-such-picture.svg";
+    Press(QStringLiteral("island3"));
+    ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::LearnScene) && Shown("learnPage"); },
+                          8000));
+    ASSERT_TRUE(WaitUntil([] { return PageShows() == "text"; }, 15000))
+        << Eval("(window.zozurud && window.zozurud.ready) + ' ' + document.body.innerHTML")
+               .toString()
+               .left(400)
+               .toStdString();
+    // The player gives way to a note once the video cannot be had.
+    EXPECT_TRUE(WaitUntil(
+        [] { return Eval("!document.getElementById('no-video').hidden").toBool(); }, 15000));
+    Pump(400);
+    Shot("learn-03-slide-without-video");
+
+    if (gWithBackend) {
+        Press(QStringLiteral("learnNext"));
+        EXPECT_TRUE(WaitUntil(
+            [] {
+                return PageShows() == "picture" &&
+                       Eval("(function(){var i=document.querySelector('img.picture');"
+                            "return !!i && i.complete && i.naturalWidth > 0;})()")
+                           .toBool();
+            },
+            15000))
+            << "the reviewed concept's picture did not show";
+        Pump(600);
+        Shot("learn-04-slide-with-picture");
+    }
+    // A picture that cannot be had gives way to the title and text.
+    Shell().session().currentSlideNumber = 1;
+    Learn().screen().ForwardBackwardBtnClick(1);
+    EXPECT_EQ(Learn().screen().view().currentSlide, 2);
+    EXPECT_TRUE(WaitUntil(
+        [] {
+            return PageShows() == "text" &&
+                   Eval("document.querySelector('#content .title') !== null").toBool();
+        },
+        15000));
 }
 
 TEST(PlayMap, SlidesCloseBackToTheMap) {

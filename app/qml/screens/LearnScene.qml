@@ -186,6 +186,10 @@ Item {
         }
     }
 
+    // The arrow keys move between the slides as the buttons do.
+    Keys.onLeftPressed: bridge.call("ForwardBackwardBtnClick", [0])
+    Keys.onRightPressed: bridge.call("ForwardBackwardBtnClick", [1])
+
     Component.onCompleted: {
         bridge.call("AttachView", [page.adapter])
         bridge.call("Open")
