@@ -7,11 +7,8 @@
 
 namespace zr::qt {
 
-LeaderBoardScene::LeaderBoardScene(LeaderBoardServices services, SceneHost& scenes,
-                                   QObject* parent)
-    : QObject(parent),
-      services_(services),
-      screen_(std::make_unique<LeaderBoardUI>(services_)) {
+LeaderBoardScene::LeaderBoardScene(LeaderBoardServices services, SceneHost& scenes, QObject* parent)
+    : QObject(parent), services_(services), screen_(std::make_unique<LeaderBoardUI>(services_)) {
     bridge_ = ControllerBridge::Make(this, "leaderboard", view_);
     bridge_->Operation("Open", [this] {
         screen_ = std::make_unique<LeaderBoardUI>(services_);

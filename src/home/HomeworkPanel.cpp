@@ -186,13 +186,12 @@ void HomeworkPanel::ShowHomework() {
                 const int completed = c == -2 ? n : c == -1 ? n + 1 : c;
                 auto& element = Place(true);
                 element.SetContinueChapterElement(*found.chapter, assigned.chapter_name,
-                                                  description, assigned.image_url, completed,
-                                                  n + 1, false, false);
+                                                  description, assigned.image_url, completed, n + 1,
+                                                  false, false);
                 ContentHandler::Chapter chapter = *found.chapter;
-                element.SetClickHandler(
-                    [this, chapter, subjectName = found.subject->subject_name] {
-                        home_.OpenContinueChapterFromHomeScreen(chapter, subjectName, false);
-                    });
+                element.SetClickHandler([this, chapter, subjectName = found.subject->subject_name] {
+                    home_.OpenContinueChapterFromHomeScreen(chapter, subjectName, false);
+                });
             }
         } else if (item.homework_type == "topics") {
             const Homework::Chapter* first = item.chapters.empty() ? nullptr : &item.chapters[0];
@@ -209,8 +208,8 @@ void HomeworkPanel::ShowHomework() {
                     ContentHandler::Chapter stub;
                     stub.chapter_id = first ? first->chapter_id : topic.chapter_id;
                     auto& element = Place(false);
-                    element.SetContinueChapterElement(stub, topic.topic_name, description,
-                                                      imageURL, 0, 1, false, true);
+                    element.SetContinueChapterElement(stub, topic.topic_name, description, imageURL,
+                                                      0, 1, false, true);
                     continue;
                 }
                 const int currency =

@@ -119,9 +119,8 @@ void LeaderBoardUI::HandleLeaderboardElements() {
     for (size_t i = 0; i < podium; ++i) {
         const auto& entry = board.allRank[i];
         auto& slot = view_.topRankers[i];
-        slot.nameText =
-            HelperScript::TakeFirstGivenNumberOfCharacterFromString(DisplayName(entry),
-                                                                    kPodiumNameLength);
+        slot.nameText = HelperScript::TakeFirstGivenNumberOfCharacterFromString(DisplayName(entry),
+                                                                                kPodiumNameLength);
         slot.scoreText = std::to_string(entry.score);
         slot.picture = HelperScript::AssignSpriteAccordingToName(entry.avatar);
     }

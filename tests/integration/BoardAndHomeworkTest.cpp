@@ -64,8 +64,8 @@ class BoardAndHomework : public ::testing::Test {
         sounds_ = std::make_unique<SoundPrefs>(audio_, *prefs_, session_);
         http_ = std::make_unique<QtHttpClient>(QtHttpClientSettings{c.tls_ca_file, 5000});
         probe_ = std::make_unique<QtConnectivityProbe>(c.connectivity_probe_url, 1000);
-        internet_ = std::make_unique<InternetCheck>(*http_, *probe_, scheduler_,
-                                                    c.reachability_url, 2);
+        internet_ =
+            std::make_unique<InternetCheck>(*http_, *probe_, scheduler_, c.reachability_url, 2);
         analyticsClient_ = std::make_unique<AnalyticsClient>(
             AnalyticsClientSettings{c.analytics_url, c.analytics_write_key,
                                     (dir_ / "analytics.db").string(), 1, 1, 1000, 0.2, 0.5},
@@ -117,8 +117,7 @@ class BoardAndHomework : public ::testing::Test {
                          scheduler_, images_, pictures_});
         home_->dashboardPage().SetView(&web_);
         panel_ = std::make_unique<HomeworkPanel>(
-            HomeworkServices{session_, *api_, *analytics_, scheduler_, images_, pictures_},
-            *home_);
+            HomeworkServices{session_, *api_, *analytics_, scheduler_, images_, pictures_}, *home_);
         home_->Open();
     }
 

@@ -243,8 +243,8 @@ TEST(HomeworkPanel, FailureKeepsWhatWasShownOrSaysSo) {
     EXPECT_FALSE(h.ui.overlay);
 
     h.home->BackFromHomeworkScreen();
-    h.ShowPanel(ScriptedHttpClient::Ok(Answer(
-        R"({"homework_type":"chapters","chapters":)" + Chapters({"a"}) + "}")));
+    h.ShowPanel(ScriptedHttpClient::Ok(
+        Answer(R"({"homework_type":"chapters","chapters":)" + Chapters({"a"}) + "}")));
     ASSERT_EQ(h.view().elements.size(), 1u);
     EXPECT_FALSE(h.view().failedVisible);
 
@@ -259,10 +259,8 @@ TEST(HomeworkPanel, DueDatesAreWrittenOnTheLocalCalendar) {
     test::VirtualScheduler clock{test::kTestNowMillis};
     clock.SetLocalOffset(5 * 3600 + 1800);
     const std::pair<const char*, const char*> cases[] = {
-        {"2024-03-05T10:00:00", "Mar 5, 2024"},
-        {"2024-03-05", "Mar 5, 2024"},
-        {" 2024-02-29 23:30 ", "Feb 29, 2024"},
-        {"2024-11-30T10:00:00.000", "Nov 30, 2024"},
+        {"2024-03-05T10:00:00", "Mar 5, 2024"},       {"2024-03-05", "Mar 5, 2024"},
+        {" 2024-02-29 23:30 ", "Feb 29, 2024"},       {"2024-11-30T10:00:00.000", "Nov 30, 2024"},
         {"2024-03-05T20:00:00Z", "Mar 6, 2024"},       // 01:30 on the 6th in India
         {"2024-03-05T20:00:00+05:30", "Mar 5, 2024"},  // already local
         {"2024-01-01T00:00:00-0100", "Jan 1, 2024"},   // 06:30 local

@@ -104,17 +104,36 @@ TEST(LeaderBoard, RowsPodiumAndOwnRowFollowTheAnswer) {
     const std::string own =
         R"({"username":"Asha R.","user_id":"42","score":310,"time":9,"avatar":"V","rank":0})";
     const Case cases[] = {
-        {"25 entries, 20 rows", Ranking(25, own), 20,
-         {"Student 1", "Student 2", "Student 3"}, "Asha R.", "N/A", "310"},
-        {"3 entries fill the podium", Ranking(3), 3,
-         {"Student 1", "Student 2", "Student 3"}, "Asha Rao", "--", "--"},
-        {"one entry leaves two slots", Ranking(1), 1, {"Student 1", "--", "--"},
-         "Asha Rao", "--", "--"},
+        {"25 entries, 20 rows",
+         Ranking(25, own),
+         20,
+         {"Student 1", "Student 2", "Student 3"},
+         "Asha R.",
+         "N/A",
+         "310"},
+        {"3 entries fill the podium",
+         Ranking(3),
+         3,
+         {"Student 1", "Student 2", "Student 3"},
+         "Asha Rao",
+         "--",
+         "--"},
+        {"one entry leaves two slots",
+         Ranking(1),
+         1,
+         {"Student 1", "--", "--"},
+         "Asha Rao",
+         "--",
+         "--"},
         {"blank name shows the id, long names are cut on the podium",
          R"({"status":"success","final":{"allRank":[
             {"user_id":7,"score":50,"username":"   ","rank":1,"avatar":"VIII"},
             {"user_id":8,"score":40,"username":"Thirteen char","rank":0,"avatar":"Doctor"}]}})",
-         2, {"7", "Thirteen cha...", "--"}, "Asha Rao", "--", "--"},
+         2,
+         {"7", "Thirteen cha...", "--"},
+         "Asha Rao",
+         "--",
+         "--"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -179,7 +198,8 @@ TEST(LeaderBoard, BackGoesHomeAndALateAnswerIsOnlyStored) {
     h.screen->BackButtonClick();
     EXPECT_EQ(h.ui.events.back(), "scene SubjectChapterScreen closing");
     EXPECT_EQ(h.Count("kriv_leaderboard_page_back"), 1u);
-    EXPECT_EQ(h.audio.Calls().back(), (test::RecordingAudio::Call{"stopLoop", LeaderBoardUI::kSound, 0}));
+    EXPECT_EQ(h.audio.Calls().back(),
+              (test::RecordingAudio::Call{"stopLoop", LeaderBoardUI::kSound, 0}));
 
     h.Answer(Ranking(4));
     EXPECT_EQ(h.session.leaderboradData.final.allRank.size(), 4u);
