@@ -22,6 +22,7 @@
 #include "platform/WebLockdown.h"
 #include "shell/AppWideSettings.h"
 #include "shell/GameScene.h"
+#include "shell/BookmarksScene.h"
 #include "shell/HomeScene.h"
 #include "shell/HomeworkScene.h"
 #include "shell/LeaderBoardScene.h"
@@ -111,11 +112,14 @@ AppShell::AppShell(Config config, ShellOptions options, QObject* parent)
     learn_ = std::make_unique<LearnScene>(
         LearnServices{session_, prefs_, analytics_, navigation_, banner_},
         config_.content_assets_base_url);
+    bookmarks_ = std::make_unique<BookmarksScene>(BookmarksServices{
+        session_, prefs_, analytics_, navigation_, config_.content_assets_base_url});
 }
 
 AppShell::~AppShell() {
     // The screens go first, then the managers, while the ports they use live.
     engine_.reset();
+    bookmarks_.reset();
     leaderboard_.reset();
     homework_.reset();
     home_.reset();

@@ -49,6 +49,7 @@ class SegmentAnalytics;
 namespace zr::qt {
 
 class ControllerBridge;
+class BookmarksScene;
 class HomeScene;
 class HomeworkScene;
 class LeaderBoardScene;
@@ -190,6 +191,7 @@ class AppShell : public QObject, private IAppLifecycle {
     std::unique_ptr<QObject> roundScenes_;  // the question screen and the island report
     std::unique_ptr<IslandScene> island_;
     std::unique_ptr<LearnScene> learn_;
+    std::unique_ptr<BookmarksScene> bookmarks_;
 };
 
 }  // namespace zr::qt

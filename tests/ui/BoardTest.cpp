@@ -19,6 +19,9 @@
 #include "core/GameManagerForGame.h"
 #include "data/APIHandler.h"
 #include "data/json/Record.h"
+#include "data/json/JsonWriter.h"
+#include "home/BookmarkStore.h"
+#include "home/BookmarksPopulator.h"
 #include "home/HomeworkPanel.h"
 #include "home/LeaderBoardUI.h"
 #include "shell/AppShell.h"
@@ -310,6 +313,111 @@ TEST(Board, HomeworkWithNothingSetSaysSo) {
     Shot("04-homework-empty");
     BackKey();
     ASSERT_TRUE(WaitUntil([] { return Shown("homeFeed"); }, 5000));
+}
+
+// ---- bookmarks ------------------------------------------------------------------------------
+
+zr::BookmarkedConcept Bookmarked(const char* id, const char* name, const char* chapter) {
+    zr::BookmarkedConcept b;
+    b.concept_.concept_id = id;
+    b.concept_.name = name;
+    b.concept_.concept_ = std::string("<p>") + name + " explained in a few friendly lines.</p>";
+    b.concept_.ref_id = std::string("ref-") + id;
+    b.chapterName = chapter;
+    return b;
+}
+
+zr::BookmarkDataWrapper TwoSubjects() {
+    zr::BookmarkDataWrapper w;
+    w.bookmarks = {
+        {"Science", "science-vi",
+         {Bookmarked("c-light", "SOURCES OF LIGHT", "Light, Shadows and Reflections"),
+          Bookmarked("c-shadow", "how shadows form", "Light, Shadows and Reflections"),
+          Bookmarked("c-habitat", "habitats around us", "Living Things and Their Surroundings")}},
+        {"Maths", "maths-vi",
+         {Bookmarked("c-frac", "what is a fraction", "Fractions"),
+          Bookmarked("c-eq", "equivalent fractions", "Fractions")}},
+    };
+    return w;
+}
+
+zr::BookmarksView BookmarksViewNow() {
+    auto* bridge = qobject_cast<zr::qt::ControllerBridge*>(
+        Shell().engine().singletonInstance<QObject*>(qmlTypeId("Zozurud", 1, 0, "Bookmarks")));
+    EXPECT_TRUE(bridge);
+    zr::BookmarksView v;
+    if (!bridge) return v;
+    const QVariantList rows = bridge->view()->value(QStringLiteral("conceptList")).toList();
+    for (const QVariant& r : rows) {
+        zr::ConceptBookmarkView row;
+        row.numberText = r.toMap().value(QStringLiteral("numberText")).toString().toStdString();
+        row.conceptName = r.toMap().value(QStringLiteral("conceptName")).toString().toStdString();
+        v.conceptList.push_back(row);
+    }
+    return v;
+}
+
+TEST(Board, BookmarksOfTwoSubjectsOpenDeleteAndGoBack) {
+    OpenHome();
+    const auto key = zr::BookmarkStore::Key(Student().user_mobile);
+    Shell().preferences().SetString(key, zr::ToJson(TwoSubjects()));
+    Home().screen().LoadBookmarkFromSubjectScreen();
+    ASSERT_TRUE(WaitUntil([] { return Shown("bookmarksScreen") && !Shell().navigation().loading(); },
+                          8000));
+    ASSERT_TRUE(WaitUntil([] { return Item("bookmarkRow2") != nullptr; }, 3000));
+    EXPECT_TRUE(Shown("bookmarkTab0"));
+    EXPECT_TRUE(Shown("bookmarkTab1"));
+    EXPECT_FALSE(Shown("noBookmarks"));
+    EXPECT_EQ(BookmarksViewNow().conceptList.at(0).conceptName, "Sources Of Light");
+    Shot("05-bookmarks-two-subjects");
+
+    // The slide viewer shows the first concept on the concept page.
+    Press("bookmarkOpen0");
+    ASSERT_TRUE(WaitUntil([] { return Shown("bookmarkViewer"); }, 3000));
+    Pump(2500);
+    Shot("06-bookmark-viewer");
+    BackKey();  // closes the viewer, not the screen
+    ASSERT_TRUE(WaitUntil([] { return !Shown("bookmarkViewer"); }, 3000));
+    EXPECT_TRUE(Shown("bookmarksScreen"));
+
+    // Deleting the first row renumbers the others; the store follows.
+    Press("bookmarkDelete0");
+    Pump(200);
+    const auto rows = BookmarksViewNow().conceptList;
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].numberText, "1.");
+    EXPECT_EQ(rows[1].numberText, "2.");
+    EXPECT_EQ(rows[0].conceptName, "How Shadows Form");
+    auto stored = zr::FromJson<zr::BookmarkDataWrapper>(
+        Shell().preferences().GetString(key, std::string_view("")));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->bookmarks[0].concepts.size(), 2u);
+
+    // The Maths tab.
+    Press("bookmarkTab1");
+    ASSERT_TRUE(WaitUntil([] { return BookmarksViewNow().conceptList.size() == 2 &&
+                                      BookmarksViewNow().conceptList[0].conceptName ==
+                                          "What Is A Fraction"; },
+                          3000));
+    Shot("07-bookmarks-maths-tab");
+
+    BackKey();
+    ASSERT_TRUE(WaitUntil([] { return Shown("homeFeed"); }, 8000)) << "back did not go home";
+    Shell().preferences().DeleteKey(key);
+}
+
+TEST(Board, BookmarksWithoutAnySaySo) {
+    OpenHome();
+    Shell().preferences().DeleteKey(zr::BookmarkStore::Key(Student().user_mobile));
+    Home().screen().LoadBookmarkFromSubjectScreen();
+    ASSERT_TRUE(WaitUntil([] { return Shown("bookmarksScreen") && !Shell().navigation().loading(); },
+                          8000));
+    Pump(200);
+    EXPECT_TRUE(Shown("noBookmarks"));
+    EXPECT_EQ(TextOf("noBookmarksText").toStdString(), zr::BookmarksPopulator::kNoBookmarks);
+    Shot("08-bookmarks-none");
+    Press("bookmarksBack");
+    ASSERT_TRUE(WaitUntil([] { return Shown("homeFeed"); }, 8000));
 }
 
 }  // namespace
