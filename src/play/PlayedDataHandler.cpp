@@ -200,7 +200,10 @@ void IslandScreenUI::HandleCharacterMovement(int level) {
     Focus(level, kScrollSeconds);
     Changed();
     s_.scheduler.After(kScrollSeconds, Guard([this, level] {
-                           TweenLevelNameButton(level, Guard([this] {
+                           TweenLevelNameButton(level, Guard([this, level] {
+                                                    // The explorer walks on to the
+                                                    // island that has opened.
+                                                    view_.characterPoint = level;
                                                     unlocking_ = false;
                                                     s_.overlays.HideRaycastBlocker();
                                                     Changed();

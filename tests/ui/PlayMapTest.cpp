@@ -12,6 +12,7 @@
 #include <QQuickWindow>
 
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "UiTestSupport.h"
@@ -272,8 +273,9 @@ QVariant Eval(const char* script) {
 
 // What the page shows: "text", "picture" or nothing yet.
 QString PageShows() {
-    return Eval("(function(){var c=document.getElementById('content');"
-                "return c ? (c.dataset.shows || '') : '';})()")
+    return Eval(
+               "(function(){var c=document.getElementById('content');"
+               "return c ? (c.dataset.shows || '') : '';})()")
         .toString();
 }
 
@@ -295,6 +297,18 @@ TEST(PlayMap, NewChapterOffersEveryTopicAndLocksReviseAndTreasure) {
     EXPECT_TRUE(Shown("island1"));
     EXPECT_TRUE(Shown("islandLock4"));
     Shot("map-01-new-chapter");
+
+    // Tab walks the map's controls, the islands among them.
+    std::set<QString> reached;
+    for (int i = 0; i < 10; ++i) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(Shell().window(), &tab);
+        Pump(30);
+        if (QQuickItem* focus = Shell().window()->activeFocusItem())
+            reached.insert(focus->objectName());
+    }
+    for (const char* name : {"islandBack", "island1", "island2", "island4", "islandLeaderboard"})
+        EXPECT_TRUE(reached.count(QLatin1String(name))) << name << " is not reached by Tab";
 
     // The first island explains the round; the back key closes the pop-up first.
     Press(QStringLiteral("island1"));
@@ -440,8 +454,8 @@ TEST(PlayMap, SlidesWithoutTheirVideoOrPictureStillShowTheirText) {
     concepts[2].is_reviewed = 1;
     concepts[2].concept_image = assets + "pictures/no-such-picture.svg";
     Press(QStringLiteral("island3"));
-    ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::LearnScene) && Shown("learnPage"); },
-                          8000));
+    ASSERT_TRUE(
+        WaitUntil([] { return OnScene(SceneName::LearnScene) && Shown("learnPage"); }, 8000));
     ASSERT_TRUE(WaitUntil([] { return PageShows() == "text"; }, 15000))
         << Eval("(window.zozurud && window.zozurud.ready) + ' ' + document.body.innerHTML")
                .toString()
@@ -458,8 +472,9 @@ TEST(PlayMap, SlidesWithoutTheirVideoOrPictureStillShowTheirText) {
         EXPECT_TRUE(WaitUntil(
             [] {
                 return PageShows() == "picture" &&
-                       Eval("(function(){var i=document.querySelector('img.picture');"
-                            "return !!i && i.complete && i.naturalWidth > 0;})()")
+                       Eval(
+                           "(function(){var i=document.querySelector('img.picture');"
+                           "return !!i && i.complete && i.naturalWidth > 0;})()")
                            .toBool();
             },
             15000))
@@ -482,8 +497,8 @@ TEST(PlayMap, SlidesWithoutTheirVideoOrPictureStillShowTheirText) {
 TEST(PlayMap, SlidesCloseBackToTheMap) {
     OpenMap(1);
     Press(QStringLiteral("island3"));
-    ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::LearnScene) && Shown("learnClose"); },
-                          8000));
+    ASSERT_TRUE(
+        WaitUntil([] { return OnScene(SceneName::LearnScene) && Shown("learnClose"); }, 8000));
     Pump(300);
     BackKey();
     EXPECT_TRUE(WaitUntil([] { return OnScene(SceneName::IslandScreen); }, 8000));

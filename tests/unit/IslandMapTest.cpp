@@ -313,6 +313,7 @@ TEST(IslandMap, ReturningFromTheLastTopicUnlocksReviseWithItsSound) {
     EXPECT_FALSE(revise.lockVisible);
     EXPECT_TRUE(revise.enabledPicture);
     EXPECT_EQ(h.ui.events.back(), "blocker off");
+    EXPECT_EQ(h.view().characterPoint, kN) << "the explorer walks on to the Revise island";
 }
 
 TEST(IslandMap, UnlockDecision) {
