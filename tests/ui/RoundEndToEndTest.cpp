@@ -1,0 +1,328 @@
+// A student's island from end to end, against the reference backend: sign
+// in, open a chapter, read the slides, play the island to the end, see the
+// report, return to the map where the island shows its badge; the island
+// statement reaches the learning-record store exactly once. Then the
+// application is started again while the backend is stopped (the island is
+// still played, a second island's statement waits on the device), and once
+// more with the backend back, when the map sends the waiting statement.
+//
+// Each phase is one start of the application on the same data folder, run by
+// run-round-e2e, which also starts and stops the backend:
+//
+//   PROGRAM --config FILE --data-dir DIR --screenshots DIR --gtest_filter=RoundEndToEnd.PhaseN*
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+
+#include <cstdio>
+#include <memory>
+
+#include "UiTestSupport.h"
+#include "bridge/ControllerBridge.h"
+#include "core/GameManagerForGame.h"
+#include "data/APIHandler.h"
+#include "data/json/Record.h"
+#include "data/records/MainSavedData.h"
+#include "platform/qt/QtHttpClient.h"
+#include "shell/AppShell.h"
+#include "shell/GameScene.h"
+#include "shell/PerformanceScene.h"
+#include "shell/Screenshot.h"
+#include "shell/Startup.h"
+
+// The waits of UiTestSupport.h, which also names these.
+namespace zr::uitest {
+zr::qt::AppShell* gAppShell = nullptr;
+QString gScreenshotDir;
+bool gWithBackend = true;
+}  // namespace zr::uitest
+
+namespace {
+
+using zr::SceneName;
+using zr::uitest::gAppShell;
+using zr::uitest::Pump;
+using zr::uitest::WaitUntil;
+
+constexpr const char* kLoginCode = "GVS2024READY01";  // the backend's ready-made student
+constexpr const char* kSubject = "Maths";
+
+template <class T>
+T* Singleton(const char* name) {
+    return qobject_cast<T*>(gAppShell->engine().singletonInstance<QObject*>(
+        qmlTypeId("Zozurud", 1, 0, name)));
+}
+
+void Shot(const char* name) {
+    const QString path =
+        zr::uitest::gScreenshotDir + "/e2e-" + QLatin1String(name) + QStringLiteral(".png");
+    EXPECT_TRUE(zr::qt::SaveScreenshot(gAppShell->window(), path)) << name;
+    std::printf("screenshot: %s\n", qPrintable(path));
+}
+
+QQuickItem* Find(QQuickItem* item, const QString& name) {
+    if (!item->isVisible()) return nullptr;
+    if (item->objectName() == name) return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = Find(child, name)) return found;
+    }
+    return nullptr;
+}
+QQuickItem* Item(const char* objectName) {
+    return Find(gAppShell->window()->contentItem(), QLatin1String(objectName));
+}
+bool Shown(const char* objectName) {
+    return Item(objectName) != nullptr;
+}
+bool Enabled(const char* objectName) {
+    QQuickItem* item = Item(objectName);
+    return item && item->isEnabled();
+}
+// Presses a control as the accessibility interface does, once it can be pressed.
+void Press(const char* objectName) {
+    ASSERT_TRUE(WaitUntil([&] { return Enabled(objectName); }, 10000))
+        << objectName << " cannot be pressed";
+    QMetaObject::invokeMethod(Item(objectName), "activate");
+    Pump(50);
+}
+bool OnScene(SceneName scene) {
+    return gAppShell->navigation().view().currentScene == zr::ToIndex(scene) &&
+           !gAppShell->navigation().loading();
+}
+void Call(QObject* bridge, const char* op, const QVariantList& args = {}) {
+    qobject_cast<zr::qt::ControllerBridge*>(bridge)->call(QLatin1String(op), args);
+    Pump(30);
+}
+
+// The last one-time code the backend printed for `login`.
+QString CodeFor(const QString& login) {
+    const QRegularExpression line("^otp " + QRegularExpression::escape(login) + " (\\d{4})$",
+                                  QRegularExpression::MultilineOption);
+    QString code;
+    WaitUntil(
+        [&] {
+            QFile file(qEnvironmentVariable("ZR_UI_BACKEND_LOG"));
+            if (!file.open(QIODevice::ReadOnly)) return false;
+            auto it = line.globalMatch(QString::fromUtf8(file.readAll()));
+            while (it.hasNext()) code = it.next().captured(1);
+            return !code.isEmpty();
+        },
+        10000);
+    return code;
+}
+
+// ---- the backend's learning-record store ------------------------------------------------
+
+// The island statements the store holds for the signed-in student, by topic id.
+std::map<std::string, int> StoredIslands() {
+    zr::QtHttpClient http(zr::QtHttpClientSettings{gAppShell->config().tls_ca_file});
+    std::optional<zr::HttpResponse> answer;
+    http.Send(zr::APIHandler::Instance().ProgressRecordsRequest(),
+              [&](zr::HttpResponse r) { answer = std::move(r); });
+    WaitUntil([&] { return answer.has_value(); }, 15000);
+    std::map<std::string, int> count;
+    if (!answer || !answer->ok) {
+        ADD_FAILURE() << "the store did not answer: " << (answer ? answer->error : "nothing");
+        return count;
+    }
+    auto records = zr::FromJson<zr::MainSavedData::RootBase>(answer->body);
+    EXPECT_TRUE(records) << answer->body;
+    if (!records) return count;
+    for (const auto& s : records->body) {
+        if (s.learn_object_type == "Quiz") ++count[s.learn_object_id];
+    }
+    return count;
+}
+
+// Waits until the store holds `n` statements of the topic, then checks that
+// no more arrive while the map settles.
+void ExpectStoredOnce(const std::string& topicId) {
+    EXPECT_TRUE(WaitUntil([&] { return StoredIslands()[topicId] >= 1; }, 20000))
+        << "the statement of " << topicId << " did not reach the store";
+    Pump(1500);
+    EXPECT_EQ(StoredIslands()[topicId], 1) << topicId;
+}
+
+std::optional<zr::MainSavedData::Root> StoredOnDevice(size_t topic) {
+    const auto& s = gAppShell->session();
+    const auto& t = s.currentChapterData.topic.at(topic);
+    auto text = gAppShell->preferences().GetString(zr::APIHandler::IslandStatementKey(
+        s.currentUserData.user_mobile, s.currentChapterSlug, t.slug));
+    if (!text) return std::nullopt;
+    auto read = zr::FromJson<zr::MainSavedData::Root>(*text);
+    return read ? std::optional(*read) : std::nullopt;
+}
+
+// ---- the student's way ---------------------------------------------------------------------
+
+void SignIn() {
+    ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::RegistrationScreen); }, 20000))
+        << "a fresh installation opens sign-in";
+    QObject* signin = gAppShell->signin().screenBridge();
+    Press("getStartedButton");
+    Press("modeCode");
+    Call(signin, "SetLoginCode", {QString(kLoginCode)});
+    Call(signin, "SetTermsAccepted", {true});
+    Press("loginButton");
+    const QString code = CodeFor(kLoginCode);
+    ASSERT_EQ(code.size(), 4);
+    Call(signin, "SetOtpCode", {code});
+    Press("continueButtonForOtpConfirmation");
+}
+
+// From the home screen, the first chapter of the subject, to its island map.
+void OpenChapter() {
+    ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::SubjectChapterScreen); }, 30000))
+        << "the home screen did not open";
+    QObject* home = Singleton<QObject>("Home")->property("screen").value<QObject*>();
+    ASSERT_TRUE(WaitUntil([] { return !gAppShell->session().currentContentData.content.subjects.empty(); },
+                          20000));
+    Call(home, "OnSubjectClick", {QString(kSubject)});
+    ASSERT_TRUE(WaitUntil([] { return Shown("subjectPage"); }, 5000));
+    Call(home, "LoadParticularChapter", {0});
+    ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::IslandScreen) && Shown("islandMap"); },
+                          30000))
+        << "the island map did not open";
+    Pump(800);
+}
+
+zr::QuestionController& Round() {
+    return Singleton<zr::qt::GameScene>("Game")->screen().questionController();
+}
+
+// Taps island `level`, reads its four slides and plays its questions right.
+void PlayIsland(int level, const char* shotPrefix) {
+    const QString island = QStringLiteral("island%1").arg(level);
+    Press(island.toLatin1().constData());
+    ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::LearnScene) || Shown("topicInstructionsPlay"); },
+                          8000));
+    if (!OnScene(SceneName::LearnScene)) {
+        Press("topicInstructionsPlay");
+        ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::LearnScene); }, 8000));
+    }
+    ASSERT_TRUE(WaitUntil([] { return Shown("learnPage"); }, 10000));
+    for (int i = 0; i < 3; ++i) Press("learnNext");
+    Press("learnPlay");
+    ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::GameScene) && Shown("answerT"); }, 15000))
+        << "the questions did not open";
+    EXPECT_EQ(Round().view().islandName, gAppShell->session().currentTopicName);
+
+    int answered = 0;
+    while (!Round().ended()) {
+        ASSERT_TRUE(WaitUntil([] { return Round().ended() || Enabled("answerT"); }, 15000));
+        if (Round().ended()) break;
+        if (answered == 3) Shot((std::string(shotPrefix) + "-last-question").c_str());
+        const bool isTrue = Round().questionResult == "T";
+        Press(isTrue ? "answerT" : "answerF");
+        ++answered;
+        ASSERT_LE(answered, 4) << "four right answers complete the island";
+    }
+    ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::PerformanceScreen) && Shown("bottomButton2"); },
+                          15000))
+        << "the report did not open";
+    const auto& report = Singleton<zr::qt::PerformanceScene>("Report")->screen().view();
+    EXPECT_EQ(report.mode, 1);
+    EXPECT_EQ(report.numOfMistakes, "      No mistake(s) on this island!");
+    EXPECT_EQ(report.bottomButton2Label, "NEXT");
+    Pump(400);
+    Shot((std::string(shotPrefix) + "-report").c_str());
+
+    Press("bottomButton2");
+    ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::IslandScreen) && Shown("islandMap"); },
+                          10000))
+        << "NEXT did not return to the map";
+}
+
+void ExpectBadge(int level) {
+    const QString badge = QStringLiteral("islandBadge%1").arg(level);
+    EXPECT_TRUE(WaitUntil([&] { return Shown(badge.toLatin1().constData()); }, 8000))
+        << "island " << level << " shows no badge";
+}
+
+}  // namespace
+
+TEST(RoundEndToEnd, Phase1PlaysAnIslandFromTheChapterAndTheStoreGetsItOnce) {
+    SignIn();
+    OpenChapter();
+    Shot("1-map-new-chapter");
+    PlayIsland(1, "1");
+    ExpectBadge(1);
+    Pump(800);
+    Shot("1-map-island-played");
+    const auto stored = StoredOnDevice(0);
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->isSavedToserver);
+    ExpectStoredOnce(gAppShell->session().currentChapterData.topic.at(0).topic_id);
+}
+
+TEST(RoundEndToEnd, Phase2WithTheBackendStoppedTheIslandStaysAndTheNextOneWaits) {
+    // Signed in still: the home screen opens from the device's copy.
+    OpenChapter();
+    ExpectBadge(1);
+    Shot("2-map-offline");
+    PlayIsland(2, "2");
+    ExpectBadge(2);
+    // The send failed: the statement waits on the device.
+    EXPECT_TRUE(WaitUntil(
+        [] {
+            const auto s = StoredOnDevice(1);
+            return s && !s->isSavedToserver;
+        },
+        20000))
+        << "the second island's statement is not waiting on the device";
+    EXPECT_TRUE(StoredOnDevice(0) && StoredOnDevice(0)->isSavedToserver);
+}
+
+TEST(RoundEndToEnd, Phase3TheNextOpeningOfTheMapSendsTheWaitingStatementOnce) {
+    OpenChapter();
+    ExpectBadge(1);
+    ExpectBadge(2);
+    const auto& topics = gAppShell->session().currentChapterData.topic;
+    ExpectStoredOnce(topics.at(1).topic_id);
+    EXPECT_EQ(StoredIslands()[topics.at(0).topic_id], 1);
+    EXPECT_TRUE(WaitUntil(
+        [] {
+            const auto s = StoredOnDevice(1);
+            return s && s->isSavedToserver;
+        },
+        5000));
+    Shot("3-map-synced");
+}
+
+int main(int argc, char** argv) {
+    using namespace zr::uitest;
+    ::testing::InitGoogleTest(&argc, argv);
+    QString dataDir;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (QByteArray(argv[i]) == "--screenshots") gScreenshotDir = QString::fromLocal8Bit(argv[i + 1]);
+        if (QByteArray(argv[i]) == "--data-dir") dataDir = QString::fromLocal8Bit(argv[i + 1]);
+    }
+    if (gScreenshotDir.isEmpty()) gScreenshotDir = QStringLiteral("ui-screenshots");
+    if (dataDir.isEmpty()) {
+        std::fprintf(stderr, "%s: --data-dir is needed (the phases share it)\n", argv[0]);
+        return 2;
+    }
+    auto config = zr::Config::FromCommandLine(argc, argv);
+    if (!config) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], config.error().c_str());
+        return 2;
+    }
+    zr::qt::PrepareProcess();
+    QApplication app(argc, argv);
+    zr::qt::NameApplication(app);
+    QDir().mkpath(dataDir);
+    zr::qt::AppShell shell(std::move(config).value(), {dataDir});
+    if (!shell.Start()) return 1;
+    gAppShell = &shell;
+    const int rc = RUN_ALL_TESTS();
+    gAppShell = nullptr;
+    return rc;
+}
