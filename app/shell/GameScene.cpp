@@ -1,5 +1,6 @@
 #include "shell/GameScene.h"
 
+#include <QGuiApplication>
 #include <QQmlEngine>
 
 #include "bridge/ControllerBridge.h"
@@ -13,6 +14,12 @@ namespace zr::qt {
 GameScene::GameScene(AppShell& shell, QObject* parent) : QObject(parent), shell_(shell) {
     MakeScreen();
     MakeBridges();
+    // Where the platform stops an application in the background, the question's
+    // time stops with it; a window that only lost its focus keeps counting.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+        game_->questionController().OnApplicationPause(s == Qt::ApplicationSuspended ||
+                                                       s == Qt::ApplicationHidden);
+    });
     qmlRegisterSingletonInstance("Zozurud", 1, 0, "Game", this);
 }
 

@@ -159,6 +159,9 @@ class QuestionHandler {
     void StopTick();
     // The screen goes: the tick, the blink, the sounds and the animation stop.
     void Leave();
+    // The application went to the background (true) or came back: no time
+    // passes for the question meanwhile.
+    void OnApplicationPause(bool paused);
 
     AnimationManager* animationManager() { return animation_.get(); }
     const QuestionRoundView& view() const { return view_; }
@@ -214,6 +217,8 @@ class QuestionHandler {
     std::unique_ptr<AnimationManager> animation_;
     QuestionRoundView view_;
     TaskId tick_ = kNoTask;
+    bool tickTreasure_ = false;
+    bool pausedTick_ = false;  // the tick was running when the application paused
     std::vector<TaskId> flicker_;
     std::function<void()> listener_;
 };

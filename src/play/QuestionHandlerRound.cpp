@@ -36,6 +36,7 @@ void QuestionHandler::Track(const std::string& eventName, const JsonObject& extr
 
 void QuestionHandler::StartTick(bool arePlayingTreasure) {
     StopTick();
+    tickTreasure_ = arePlayingTreasure;
     OnUpdate(arePlayingTreasure);
     tick_ = round_->scheduler.Every(1.0, [this, arePlayingTreasure] { OnUpdate(arePlayingTreasure); });
 }
@@ -43,6 +44,21 @@ void QuestionHandler::StartTick(bool arePlayingTreasure) {
 void QuestionHandler::StopTick() {
     round_->scheduler.Cancel(tick_);
     tick_ = kNoTask;
+    pausedTick_ = false;
+}
+
+void QuestionHandler::OnApplicationPause(bool paused) {
+    if (!round_) return;
+    if (paused) {
+        if (tick_ == kNoTask) return;
+        round_->scheduler.Cancel(tick_);
+        tick_ = kNoTask;
+        pausedTick_ = true;
+    } else if (pausedTick_) {
+        pausedTick_ = false;
+        const bool treasure = tickTreasure_;
+        tick_ = round_->scheduler.Every(1.0, [this, treasure] { OnUpdate(treasure); });
+    }
 }
 
 void QuestionHandler::Leave() {

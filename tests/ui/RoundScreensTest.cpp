@@ -249,8 +249,31 @@ TEST(RoundScreens, AQuestionItsAnimationItsSolutionAndTheReportWithItsFormulas) 
 
 TEST(RoundScreens, CloseAsksFirstAndAnIslandWithoutQuestionsSaysSo) {
     SetSessionAsTheMapWould();
+    // Pictures that cannot be found: the statement still reads as text.
+    for (auto& c : gAppShell->session().currentTopicData.concept_) {
+        for (auto& q : c.question) {
+            q.is_reviewed = 1;
+            q.question_image = "streaming-assets://questions/no-such-picture.svg";
+        }
+    }
     gAppShell->navigation().ChangeScene(zr::SceneName::GameScene, false);
     ASSERT_TRUE(WaitUntil([] { return Item("gameScene") && Item("answerT"); }, 15000));
+    {
+        auto* view = qobject_cast<zr::qt::QtWebView*>(
+            Item("questionView")->property("adapter").value<QObject*>());
+        ASSERT_TRUE(view);
+        QString alt;
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                alt = Eval(view, "(function(){var i=document.querySelector('#content img');"
+                                 "return i && i.complete ? i.alt : '';})()")
+                          .toString();
+                return !alt.isEmpty();
+            },
+            10000));
+        EXPECT_EQ(alt.toStdString(), Round().questionAndAnswer.quetions);
+    }
+    Shot("round-07-missing-picture");
     PressKey(Qt::Key_Escape);  // the close button
     ASSERT_TRUE(WaitUntil(
         [] { return gAppShell->dialog().state() == zr::ConfirmationDialog::State::Open; }, 3000));

@@ -166,6 +166,21 @@ TEST(QuestionRound, TimerShows59FirstWarnsAtFiveAndTimesOutAsAWrongAnswerOfSixty
     EXPECT_EQ(r.q().questionData.size(), 1u);
 }
 
+TEST(QuestionRound, NoTimePassesForAQuestionWhileTheApplicationIsInTheBackground) {
+    Round r;
+    r.clock.Advance(10);
+    EXPECT_EQ(r.view().timerText, "49");
+    r.q().OnApplicationPause(true);
+    r.clock.Advance(300);
+    EXPECT_EQ(r.view().timerText, "49");
+    EXPECT_TRUE(r.q().questionData.empty());
+    r.q().OnApplicationPause(false);
+    r.clock.Advance(1);
+    EXPECT_EQ(r.view().timerText, "48");
+    r.AnswerAfter(0, true);
+    EXPECT_FLOAT_EQ(r.q().questionData.at(0).timeTakenPerQuestion, 12.0f);
+}
+
 TEST(QuestionRound, FourRightAnswersRecordTheIslandOnceAndOpenTheReport) {
     Round r;
     std::set<std::string> asked;
