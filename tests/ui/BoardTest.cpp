@@ -31,7 +31,7 @@
 namespace {
 
 using zr::uitest::gAppShell;
-using zr::uitest::Pump;
+using zr::uitest::WaitForFrames;
 using zr::uitest::WaitUntil;
 
 zr::qt::AppShell& Shell() {
@@ -39,7 +39,7 @@ zr::qt::AppShell& Shell() {
 }
 
 void Shot(const char* name) {
-    Pump(300);
+    WaitForFrames(Shell().window());
     const QString path =
         zr::uitest::gScreenshotDir + QStringLiteral("/board-") + QLatin1String(name) + ".png";
     EXPECT_TRUE(zr::qt::SaveScreenshot(Shell().window(), path)) << name;
@@ -76,7 +76,7 @@ void Press(const QString& name) {
     ASSERT_TRUE(item) << name.toStdString();
     ASSERT_TRUE(item->isVisible() && item->isEnabled()) << name.toStdString();
     QMetaObject::invokeMethod(item, "activate");
-    Pump(50);
+    WaitForFrames(Shell().window());
 }
 
 void BackKey() {
@@ -166,7 +166,7 @@ void OpenHome() {
     Shell().navigation().ChangeScene(zr::SceneName::SubjectChapterScreen, true);
     ASSERT_TRUE(WaitUntil([] { return Shown("homeFeed"); }, 8000)) << "no home screen";
     ASSERT_TRUE(WaitUntil([] { return !Shell().navigation().loading(); }, 5000));
-    Pump(300);
+    WaitForFrames(Shell().window());
 }
 
 zr::qt::HomeScene& Home() {
@@ -206,7 +206,7 @@ TEST(Board, LeaderboardShowsThePodiumTheRankingAndTheStudentsOwnRow) {
     ASSERT_TRUE(board) << board.error();
     Shell().session().leaderboradData = *board;
     zr::LeaderBoardUI::instance->HandleLeaderboardElements();
-    Pump(300);
+    WaitForFrames(Shell().window());
     EXPECT_FALSE(Shown("leaderBoardFailed"));
     EXPECT_EQ(TextOf("podiumName1"), "Aarav Sharma");
     EXPECT_EQ(TextOf("podiumName3"), "Kabir Singh ...");
@@ -240,7 +240,7 @@ TEST(Board, LeaderboardWithoutAnAnswerSaysSoAndKeepsItsWayBack) {
     // That request fails (an unusable answer ends the same way).
     api.isLeaderBoardAPIWaiting = false;
     api.OnLeaderboardFailed();
-    Pump(200);
+    WaitForFrames(Shell().window());
     Shot("02-leaderboard-failed");
     EXPECT_TRUE(Shown("leaderBoardFailed"));
     EXPECT_TRUE(Shown("leaderBoardTryAgain"));
@@ -276,7 +276,7 @@ TEST(Board, HomeworkListsChaptersAndIslandsAndOpensAChapter) {
     ASSERT_TRUE(homework) << homework.error();
     Shell().session().currentHomeworkData = *homework;
     Home().screen().ShowHomework();
-    Pump(300);
+    WaitForFrames(Shell().window());
     EXPECT_FALSE(Shown("homeworkMessage"));
     QQuickItem* list = Item("homeworkList");
     ASSERT_TRUE(list);
@@ -307,7 +307,7 @@ TEST(Board, HomeworkWithNothingSetSaysSo) {
     ShowHomeworkPanel();
     Shell().session().currentHomeworkData = zr::Homework::Root{200, {}};
     Home().screen().ShowHomework();
-    Pump(200);
+    WaitForFrames(Shell().window());
     EXPECT_TRUE(Shown("homeworkMessage"));
     EXPECT_EQ(TextOf("homeworkMessageText").toStdString(), zr::HomeworkPanel::kEmptyMessage);
     Shot("04-homework-empty");

@@ -24,12 +24,15 @@ ZButton {
         scale: card.down ? 0.98 : 1
     }
     contentItem: Item {
+        // The slot has the cover art's landscape proportions (16 : 10), so
+        // the whole picture fills it.
         ChapterPicture {
             id: pic
             source: card.picture
             fadeIn: card.item ? card.item.picture.fadeIn : false
-            width: 220
-            anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
+            width: 256
+            height: width * 10 / 16
+            anchors { left: parent.left; verticalCenter: parent.verticalCenter }
         }
         Column {
             anchors { left: pic.right; right: parent.right; top: parent.top; leftMargin: 24 }

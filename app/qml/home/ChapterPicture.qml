@@ -2,11 +2,17 @@ import QtQuick
 import Zozurud 1.0
 
 // A chapter's picture (from the picture cache), faded in when it arrives;
-// the island drawing stands in until then.
+// the island drawing stands in until then. The picture is fitted whole, never
+// cropped: cover art is drawn landscape, and a crop would cut its subject.
 Rectangle {
     id: frame
     property alias source: pic.source
     property bool fadeIn: false
+    // The picture has arrived and is fully faded in.
+    readonly property bool shown: pic.status === Image.Ready && pic.opacity >= 1
+    readonly property alias paintedWidth: pic.paintedWidth
+    readonly property alias paintedHeight: pic.paintedHeight
+    objectName: "chapterPicture"
     radius: 24
     color: Theme.cloud
     clip: true
@@ -23,7 +29,7 @@ Rectangle {
     Image {
         id: pic
         anchors.fill: parent
-        fillMode: Image.PreserveAspectCrop
+        fillMode: Image.PreserveAspectFit
         asynchronous: true
         opacity: status === Image.Ready ? 1 : 0
         Behavior on opacity { enabled: frame.fadeIn; NumberAnimation { duration: 800 } }
