@@ -80,6 +80,10 @@ void HomeScene::MakeBridges() {
         screen_->OnButtonClick(2, Text(a, 0));
         return QVariant();
     });
+    b->Operation("ChooseForEmptyFeed", [this](Args a) {
+        screen_->ChooseForEmptyFeed(a.value(0).toInt());
+        return QVariant();
+    });
     b->Operation("LoadParticularChapter", [this](Args a) {
         screen_->LoadParticularChapter(Index(a, 0));
         return QVariant();

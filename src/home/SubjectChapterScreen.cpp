@@ -306,7 +306,15 @@ void SubjectChapterScreen::CommonDownloadContentData(const std::string& msg) {
 
 void SubjectChapterScreen::ProfileUpdated(const std::string& message) {
     HandleProfileScreen();
-    if (IsSyllabusChange(message)) CommonDownloadContentData(message);
+    if (IsSyllabusChange(message)) {
+        if (panelHooks.CommonDownloadContentData) {
+            CommonDownloadContentData(message);
+        } else {
+            // No profile panel to do it: the new syllabus is downloaded here,
+            // and the home screen opens on it.
+            s_.api.WholeContentDownloadForSyllabus();
+        }
+    }
     if (view_.activeScreen == PanelName(HomePanel::detailsFormForUserNameAndEmail)) {
         ChangeScreen(HomePanel::detailsFormForUserNameAndEmail, HomePanel::subjectScreen);
     }

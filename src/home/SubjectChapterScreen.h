@@ -119,6 +119,24 @@ struct AnchoredPosition {
     ZR_FIELDS(AnchoredPosition, ZR_F(x), ZR_F(y))
 };
 
+// Another language or board that an empty feed offers in its place.
+struct EmptyFeedChoice {
+    std::string label;  // "Switch to English", "Switch to Lotus Board"
+    std::string lang_pref;
+    std::string board_name;
+    bool operator==(const EmptyFeedChoice&) const = default;
+    ZR_FIELDS(EmptyFeedChoice, ZR_F(label), ZR_F(lang_pref), ZR_F(board_name))
+};
+
+// What the feed says when the syllabus chosen has no subjects.
+struct EmptyFeedView {
+    bool visible = false;
+    std::string message;
+    std::vector<EmptyFeedChoice> choices;
+    bool operator==(const EmptyFeedView&) const = default;
+    ZR_FIELDS(EmptyFeedView, ZR_F(visible), ZR_F(message), ZR_F(choices))
+};
+
 struct HomeFeedView {
     std::string greeting;
     std::string quote;
@@ -127,9 +145,11 @@ struct HomeFeedView {
     std::vector<ContinueChapterSetterView> continueList;
     std::vector<SubjectCardView> subjectRail;
     ScrollRequest scroll;
+    EmptyFeedView emptyFeed;
     bool operator==(const HomeFeedView&) const = default;
     ZR_FIELDS(HomeFeedView, ZR_F(greeting), ZR_F(quote), ZR_F(quoteAuthor),
-              ZR_F(continueSectionVisible), ZR_F(continueList), ZR_F(subjectRail), ZR_F(scroll))
+              ZR_F(continueSectionVisible), ZR_F(continueList), ZR_F(subjectRail), ZR_F(scroll),
+              ZR_F(emptyFeed))
 };
 
 struct SubjectPageView {
@@ -213,6 +233,9 @@ class SubjectChapterScreen {
 
     // A subject card (caseDecider 2), named after its subject.
     void OnButtonClick(int caseDecider, const std::string& clickedName);
+    // A choice of the empty feed: the student's language or board changes to
+    // it, and the feed of the new syllabus is downloaded.
+    void ChooseForEmptyFeed(int index);
     // The first subject whose name contains `subjectName` gives the session's
     // subject id and slug; the subject name becomes `subjectName`. False when
     // no subject matches (the id and slug are then left as they were).
@@ -270,6 +293,7 @@ class SubjectChapterScreen {
     void ShowHomeFeed();
     void BuildContinueList();
     void BuildSubjectRail();
+    void BuildEmptyFeed();
     void BuildSubjectPage();
     const std::string* IconFor(const std::string& slug) const;
 

@@ -141,6 +141,7 @@ void SubjectChapterScreen::BuildSubjectRail() {
         rail.push_back(SubjectCard::InitializeSubject(subject, IconFor(subject.slug),
                                                       s_.session.currentUserData));
     }
+    BuildEmptyFeed();
     TrackScreen("kriv_home_page_load");
 }
 

@@ -216,16 +216,29 @@ zr::MainUserData::Root StudentWithProgress() {
 }
 
 // Opens the home screen afresh for this student.
-void OpenHome(const zr::MainUserData::Root& user) {
+void OpenHome(const zr::MainUserData::Root& user,
+              const zr::ContentHandler::Root& content = Syllabus()) {
     auto& session = Shell().session();
     session.currentUserData = user;
-    session.currentContentData = Syllabus();
+    session.currentContentData = content;
     session.screenNameForSubjectChapter = "Default";
     Shell().navigation().HideDownloadingScreen();
     Shell().navigation().ChangeScene(zr::SceneName::SubjectChapterScreen, true);
     ASSERT_TRUE(WaitUntil([] { return Item("homeScreen") != nullptr; }, 8000))
         << "the home screen did not open";
     ASSERT_TRUE(WaitUntil([] { return !Shell().navigation().loading(); }, 5000));
+    WaitForFrames(Shell().window());
+}
+
+// The subject page's chapter list has faded in to its end and is drawn.
+void WaitForChapterList() {
+    EXPECT_TRUE(WaitUntil(
+        [] {
+            QQuickItem* list = Item("chapterList");
+            return list && list->isVisible() && list->opacity() >= 0.999;
+        },
+        5000))
+        << "the chapter list did not fade in";
     WaitForFrames(Shell().window());
 }
 
@@ -289,6 +302,55 @@ TEST(HomeScreen, ControlsAreReachableByTabAndNamed) {
     EXPECT_GE(named, 6) << "Tab does not walk the home screen's named controls";
 }
 
+TEST(HomeScreen, ChapterCardsShowTheirWholeLandscapeCoverArt) {
+    if (!zr::uitest::gWithBackend) GTEST_SKIP() << "the cover art comes from the reference backend";
+    auto syllabus = Syllabus();
+    for (auto& chapter : syllabus.content.subjects[0].chapter) {
+        chapter.image_url =
+            Shell().config().content_assets_base_url + "chapters/en/" + chapter.slug + ".svg";
+    }
+    OpenHome(Student("asha.parent@example.org"), syllabus);
+    qobject_cast<zr::qt::ControllerBridge*>(Home().screenBridge())
+        ->call("OnSubjectClick", {QStringLiteral("Maths")});
+    ASSERT_TRUE(WaitUntil([] { return Shown("subjectPage"); }, 3000));
+    WaitForChapterList();
+    for (const char* card : {"chapterCard0", "chapterCard1"}) {
+        QQuickItem* frame = nullptr;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                QQuickItem* c = Item(card);
+                frame = c ? Find(c, QStringLiteral("chapterPicture"), true) : nullptr;
+                return frame && frame->property("shown").toBool();
+            },
+            15000))
+            << card << ": the cover art did not arrive";
+        // The whole picture is drawn, in its own proportions (480 x 300), and
+        // it fills its slot: nothing of it is cut off.
+        const double w = frame->property("paintedWidth").toDouble();
+        const double h = frame->property("paintedHeight").toDouble();
+        EXPECT_LE(w, frame->width() + 0.5) << card;
+        EXPECT_LE(h, frame->height() + 0.5) << card;
+        EXPECT_NEAR(w / h, 480.0 / 300.0, 0.02) << card;
+        EXPECT_GE(w * h, 0.95 * frame->width() * frame->height()) << card;
+    }
+    WaitForFrames(Shell().window());
+    Shot("home-08-chapter-cards-with-art");
+}
+
+TEST(HomeScreen, AnEmptyFeedSaysSoAndOffersAnotherChoice) {
+    auto u = Student("asha.parent@example.org");
+    u.lang_pref = "hi";
+    u.school.activatedLanguages = {"en", "hi"};
+    u.school.activatedBoards = {{"Sunrise Board", {"5", "VI"}}, {"Lotus Board", {"VI"}}};
+    OpenHome(u, zr::ContentHandler::Root{});
+    ASSERT_TRUE(WaitUntil([] { return Shown("homeEmptyFeed"); }, 5000));
+    EXPECT_TRUE(Shown("homeEmptyFeedChoice0"));
+    EXPECT_TRUE(Shown("homeEmptyFeedChoice1"));
+    EXPECT_EQ(Item("homeEmptyFeedChoice0")->property("text").toString(), "Switch to English");
+    WaitForFrames(Shell().window());
+    Shot("home-09-empty-feed");
+}
+
 TEST(HomeScreen, ProgressInTwoSubjectsShowsContinueListAndSubjectPages) {
     const auto user = StudentWithProgress();
     OpenHome(user);
@@ -307,7 +369,7 @@ TEST(HomeScreen, ProgressInTwoSubjectsShowsContinueListAndSubjectPages) {
     EXPECT_TRUE(View().subjectPage.continueVisible);
     EXPECT_TRUE(
         WaitUntil([] { return Item("chapterCard0") && Item("chapterCard0")->isVisible(); }, 5000));
-    WaitForFrames(Shell().window());
+    WaitForChapterList();
     Shot("home-03-subject-with-progress");
 
     // Back, then Geography: nothing in progress.
@@ -319,7 +381,7 @@ TEST(HomeScreen, ProgressInTwoSubjectsShowsContinueListAndSubjectPages) {
     ASSERT_TRUE(WaitUntil([] { return Shown("subjectPage"); }, 3000));
     EXPECT_EQ(View().subjectPage.title, "Geography");
     EXPECT_FALSE(View().subjectPage.continueVisible);
-    WaitForFrames(Shell().window());
+    WaitForChapterList();
     Shot("home-04-subject-without-progress");
 
     // A chapter already in the store opens the island map (a placeholder for now).

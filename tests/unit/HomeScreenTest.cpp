@@ -699,3 +699,51 @@ TEST(HomeScreen, FeatureCarousel) {
 
 }  // namespace
 }  // namespace zr
+
+namespace zr {
+namespace {
+
+TEST(HomeScreen, AnEmptyFeedSaysSoAndOffersTheSchoolsOtherLanguagesAndBoards) {
+    HomeHarness h;
+    h.Open();
+    EXPECT_FALSE(h.view().homeFeed.emptyFeed.visible);
+
+    auto& u = h.session.currentUserData;
+    u.board_name = "Sunrise Board";
+    u.grade_name = "VI";
+    u.lang_pref = "hi";
+    u.school.activatedLanguages = {"en", "hi"};
+    u.school.activatedBoards = {
+        {"Sunrise Board", {"5", "VI"}}, {"Lotus Board", {"VI"}}, {"Dawn Board", {"5"}}};
+    h.session.currentContentData = {};
+    h.Open();
+    const auto& empty = h.view().homeFeed.emptyFeed;
+    EXPECT_TRUE(empty.visible);
+    EXPECT_TRUE(h.view().homeFeed.subjectRail.empty());
+    EXPECT_EQ(empty.message,
+              "There are no subjects yet for Sunrise Board, class VI, in "
+              "\xE0\xA4\xB9\xE0\xA4\xBF\xE0\xA4\xA8\xE0\xA5\x8D\xE0\xA4\xA6\xE0\xA5\x80. "
+              "Choose another one to start learning:");
+    EXPECT_EQ(empty.choices,
+              (std::vector<EmptyFeedChoice>{{"Switch to English", "en", ""},
+                                            {"Switch to Lotus Board", "", "Lotus Board"}}));
+
+    // A choice changes the language and downloads the new syllabus's feed.
+    MainUserData::Root changed = u;
+    changed.lang_pref = "en";
+    h.http.OnPrefix("https://api.test/user", ScriptedHttpClient::Ok(ToJson(changed)));
+    h.http.OnPrefix("https://api.test/feed/learning",
+                    ScriptedHttpClient::Ok(ToJson(ContentHandler::Root{})));
+    h.screen->ChooseForEmptyFeed(0);
+    h.Run();
+    ASSERT_GE(h.http.Requests().size(), 2u);
+    EXPECT_NE(h.http.Requests()[0].body.find(R"("lang_pref":"en")"), std::string::npos)
+        << h.http.Requests()[0].body;
+    EXPECT_NE(h.http.Requests()[1].url.find("&language=en&"), std::string::npos)
+        << h.http.Requests()[1].url;
+    EXPECT_EQ(h.session.currentUserData.lang_pref, "en");
+    h.screen->ChooseForEmptyFeed(7);  // no such choice: nothing happens
+}
+
+}  // namespace
+}  // namespace zr

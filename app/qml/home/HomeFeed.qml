@@ -136,6 +136,52 @@ Flickable {
             font.pixelSize: Theme.textTitle - 8
             font.weight: Font.Bold
         }
+        // A syllabus without subjects says so and offers the school's others.
+        Rectangle {
+            id: emptyFeed
+            objectName: "homeEmptyFeed"
+            readonly property var e: feed.view ? feed.view.emptyFeed : null
+            visible: e ? e.visible : false
+            width: parent.width
+            height: visible ? emptyColumn.implicitHeight + 64 : 0
+            radius: Theme.radius
+            color: Theme.paper
+            Accessible.role: Accessible.Grouping
+            Accessible.name: e ? e.message : ""
+            Column {
+                id: emptyColumn
+                anchors { left: parent.left; right: parent.right; top: parent.top; margins: 32 }
+                spacing: 24
+                Image {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    source: "qrc:/assets/images/home-soon.svg"
+                    width: 200; height: 200
+                    sourceSize: Qt.size(400, 400)
+                    fillMode: Image.PreserveAspectFit
+                    Accessible.ignored: true
+                }
+                HomeText {
+                    objectName: "homeEmptyFeedMessage"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: emptyFeed.e ? emptyFeed.e.message : ""
+                    color: Theme.ink
+                    font.pixelSize: 28
+                    font.weight: Font.Bold
+                }
+                Repeater {
+                    model: emptyFeed.e ? emptyFeed.e.choices : []
+                    delegate: ZButton {
+                        required property var modelData
+                        required property int index
+                        objectName: "homeEmptyFeedChoice" + index
+                        width: emptyColumn.width
+                        text: modelData.label
+                        onClicked: Home.screen.call("ChooseForEmptyFeed", [index])
+                    }
+                }
+            }
+        }
         Grid {
             id: rail
             objectName: "homeSubjectRail"
