@@ -374,7 +374,7 @@ TEST(Board, BookmarksOfTwoSubjectsOpenDeleteAndGoBack) {
     // The slide viewer shows the first concept on the concept page.
     Press("bookmarkOpen0");
     ASSERT_TRUE(WaitUntil([] { return Shown("bookmarkViewer"); }, 3000));
-    Pump(2500);
+    WaitForFrames(Shell().window());
     Shot("06-bookmark-viewer");
     BackKey();  // closes the viewer, not the screen
     ASSERT_TRUE(WaitUntil([] { return !Shown("bookmarkViewer"); }, 3000));
@@ -382,7 +382,7 @@ TEST(Board, BookmarksOfTwoSubjectsOpenDeleteAndGoBack) {
 
     // Deleting the first row renumbers the others; the store follows.
     Press("bookmarkDelete0");
-    Pump(200);
+    WaitForFrames(Shell().window());
     const auto rows = BookmarksViewNow().conceptList;
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].numberText, "1.");
@@ -412,7 +412,7 @@ TEST(Board, BookmarksWithoutAnySaySo) {
     Home().screen().LoadBookmarkFromSubjectScreen();
     ASSERT_TRUE(WaitUntil([] { return Shown("bookmarksScreen") && !Shell().navigation().loading(); },
                           8000));
-    Pump(200);
+    WaitForFrames(Shell().window());
     EXPECT_TRUE(Shown("noBookmarks"));
     EXPECT_EQ(TextOf("noBookmarksText").toStdString(), zr::BookmarksPopulator::kNoBookmarks);
     Shot("08-bookmarks-none");
