@@ -146,7 +146,8 @@ Item {
                 }
                 Image {
                     visible: root.island ? root.island.status === 3 : false
-                    source: "qrc:/assets/images/home-play.svg"
+                    // White on the coral and sun labels of islands to play.
+                    source: "qrc:/assets/images/island-play.svg"
                     width: 44; height: 44
                     sourceSize: Qt.size(88, 88)
                     anchors.verticalCenter: parent.verticalCenter
