@@ -55,6 +55,9 @@ def main():
     write(out / "fuzz_read_in_parts", b'\x01{"subject_id":"s","chapters":[{"chapter_slug":"c"}]}')
     write(out / "fuzz_read_in_parts", b'\x00{"topic_id":"t","concept":[{"concept_id":"k"}]}\x00{"topic_id":"u"}')
     write(out / "fuzz_question_page", b'{"question":"2 \\\\u002B 2 = 4 \\\\u0022quoted\\\\u0022","answer":"T"}')
+    for text in texts:
+        if b'"learn_object' in text and len(text) <= SMALL:
+            write(out / "fuzz_backend_statement", text)
     for seed in (b"\x00\x00students", b"\x05\x03a b\x00c&d\x00\xe0\xa4\x95", b"\x01\x07x#y\x00+1"):
         write(out / "fuzz_signing", seed)
     write(out / "fuzz_preferences", b"")
