@@ -92,7 +92,9 @@ HttpRequest APIHandler::ContentFeedRequest() const {
             "&gradeId=" + EscapeQueryValue(u.grade_name) +
             "&schoolId=" + std::to_string(u.school_id) +
             "&language=" + EscapeQueryValue(u.lang_pref) + "&platform=web";
-    return Get(getUrlWithToken(ApiUrl(path)));
+    HttpRequest r = Get(getUrlWithToken(ApiUrl(path)));
+    r.maxResponseBytes = kFeedAnswerLimit;
+    return r;
 }
 
 HttpRequest APIHandler::ChapterRequest(std::string_view chapterSlug) const {
@@ -100,7 +102,9 @@ HttpRequest APIHandler::ChapterRequest(std::string_view chapterSlug) const {
     std::string path = IsPrimaryGrade(u.grade_name) ? "/chapter-primary/" : "/chapter/";
     path += EscapePathSegment(chapterSlug);
     path += "?language=" + EscapeQueryValue(u.lang_pref) + "&userType=student";
-    return Get(getUrlWithToken(ApiUrl(path)));
+    HttpRequest r = Get(getUrlWithToken(ApiUrl(path)));
+    r.maxResponseBytes = kChapterAnswerLimit;
+    return r;
 }
 
 HttpRequest APIHandler::ProgressRecordsRequest() const {
@@ -108,7 +112,9 @@ HttpRequest APIHandler::ProgressRecordsRequest() const {
     const std::string path = "/lrs?verb=COMPLETED&user_id=" + EscapeQueryValue(u.id) +
                              "&board_name=" + EscapeQueryValue(u.board_name) +
                              "&grade_name=" + EscapeQueryValue(u.grade_name);
-    return Get(getUrlWithToken(ApiUrl(path)));
+    HttpRequest r = Get(getUrlWithToken(ApiUrl(path)));
+    r.maxResponseBytes = kHistoryAnswerLimit;
+    return r;
 }
 
 HttpRequest APIHandler::InsertRecordsRequest(std::string body) const {

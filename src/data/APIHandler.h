@@ -87,6 +87,12 @@ class APIHandler : public SingleInstance<APIHandler>,
   public:
     // Shown for an answer that arrived but cannot be read, where a failure's
     // message would be shown.
+    // The largest answers taken, by kind: a syllabus feed of the largest
+    // school, a whole chapter, a student's whole history; every other answer
+    // has the HTTP client's own limit.
+    static constexpr size_t kFeedAnswerLimit = size_t{256} << 20;
+    static constexpr size_t kChapterAnswerLimit = size_t{64} << 20;
+    static constexpr size_t kHistoryAnswerLimit = size_t{128} << 20;
     static constexpr const char* kUnreadableAnswerMessage =
         "Something went wrong, please try again";
 

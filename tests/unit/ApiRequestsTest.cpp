@@ -176,6 +176,17 @@ TEST(ApiRequests, EveryEndpointSendsExactlyItsRequest) {
         EXPECT_EQ(sent.url, c.expected.url);
         EXPECT_EQ(sent.headers, c.expected.headers);
         EXPECT_EQ(sent.body, c.expected.body);
+        // Only the large answers lift the client's own limit.
+        const std::string& url = sent.url;
+        const size_t limit = url.find("/feed/learning") != std::string::npos ||
+                                     url.find("/feed-primary/learning") != std::string::npos
+                                 ? APIHandler::kFeedAnswerLimit
+                             : url.find("/chapter") != std::string::npos
+                                 ? APIHandler::kChapterAnswerLimit
+                             : url.find("/lrs?") != std::string::npos
+                                 ? APIHandler::kHistoryAnswerLimit
+                                 : 0;
+        EXPECT_EQ(sent.maxResponseBytes, limit);
     }
 }
 
