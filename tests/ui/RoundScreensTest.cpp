@@ -219,7 +219,7 @@ TEST(RoundScreens, AQuestionItsAnimationItsSolutionAndTheReportWithItsFormulas) 
     Shot("round-03-solution");
 
     // Skip: recorded, then the report of the round just played.
-    ASSERT_TRUE(Press("skipButton"));
+    ASSERT_TRUE(WaitUntil([] { return Press("skipButton"); }, 5000));
     ASSERT_TRUE(WaitUntil([] { return Item("performanceScreen") && Item("bottomButton2"); }, 15000));
     const auto& report = Report().screen().view();
     EXPECT_EQ(report.mode, 1);
@@ -232,7 +232,7 @@ TEST(RoundScreens, AQuestionItsAnimationItsSolutionAndTheReportWithItsFormulas) 
     Shot("round-04-report-with-mistakes");
 
     // The time-efficiency formula slides up; the back key closes it.
-    ASSERT_TRUE(Press("figureTimeInfo"));
+    ASSERT_TRUE(WaitUntil([] { return Press("figureTimeInfo"); }, 5000));
     ASSERT_TRUE(WaitUntil([] { return Report().screen().view().formula.visible; }, 3000));
     QQuickItem* panel = Item("formulaPanel");
     ASSERT_TRUE(panel);
@@ -288,6 +288,16 @@ TEST(RoundScreens, CloseAsksFirstAndAnIslandWithoutQuestionsSaysSo) {
     ASSERT_TRUE(WaitUntil([] { return Item("roundNotice") != nullptr; }, 15000));
     Pump(200);
     Shot("round-06-no-questions");
-    ASSERT_TRUE(Press("noticeBack"));
+    ASSERT_TRUE(WaitUntil([] { return Press("noticeBack"); }, 5000));
     ASSERT_TRUE(WaitUntil([] { return gAppShell->sceneHost().scene() == 4; }, 5000));
+
+    // A mode whose round is not built here says so and leads back.
+    SetSessionAsTheMapWould();
+    s.screenNameForGameScreen = zr::Screens::TreasureScreen;
+    gAppShell->navigation().ChangeScene(zr::SceneName::GameScene, false);
+    ASSERT_TRUE(WaitUntil([] { return Item("roundNotice") != nullptr; }, 15000));
+    EXPECT_FALSE(Item("answerT"));
+    ASSERT_TRUE(WaitUntil([] { return Press("noticeBack"); }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return gAppShell->sceneHost().scene() == 4; }, 5000));
+    s.screenNameForGameScreen = zr::Screens::GameScreen;
 }
