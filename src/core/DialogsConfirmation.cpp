@@ -140,6 +140,15 @@ void ConfirmationDialog::PressExit() {
     Close(exit_);
 }
 
+void ConfirmationDialog::PressBackKey() {
+    if (!view_.visible) return;
+    if (view_.exitButtonIsBackButton && view_.exitButtonInteractable) {
+        PressExit();
+    } else {
+        PressNo();
+    }
+}
+
 void ConfirmationDialog::Close(Action action) {
     if (action.answer == Answer::None) return;
     CancelPending();

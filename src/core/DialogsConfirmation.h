@@ -63,6 +63,10 @@ class ConfirmationDialog : public IConfirmationDialog {
     void PressYes();
     void PressNo();
     void PressExit();
+    // The device back key while the dialog is on show: it acts on the dialog,
+    // never on the screen under it. The close cross where it has an action
+    // (help and support), otherwise the no answer; nothing while it slides out.
+    void PressBackKey();
 
     // The panel's height as laid out; the slide-in ends there.
     void SetPanelHeight(float height) { panelHeight_ = height; }

@@ -169,9 +169,12 @@ TEST(UiShell, DialogSlidesUpAndTheBackKeyClosesHelpAndSupport) {
     ASSERT_TRUE(WaitUntil(slidUp, 5000)) << panel->y();
     WaitForFrames(gShell->window());
     Shot("06-dialog-exit");
-    PressKey(Qt::Key_Escape);  // nothing tagged: the key does nothing
+    PressKey(Qt::Key_Escape);  // the back key answers the dialog: no
+    ASSERT_TRUE(
+        WaitUntil([&] { return dialog.state() == zr::ConfirmationDialog::State::Hidden; }, 2000));
+    dialog.OpenSurityPopup(4, "");
+    ASSERT_TRUE(WaitUntil(slidUp, 5000)) << panel->y();
     WaitForFrames(gShell->window());
-    EXPECT_EQ(dialog.state(), zr::ConfirmationDialog::State::Open);
     // From the keyboard: the answers take the focus, Tab moves to "NO".
     PressKey(Qt::Key_Tab);
     PressKey(Qt::Key_Return);

@@ -220,6 +220,25 @@ TEST_F(DialogTest, NoAnswersOnlyCloseExceptSignOut) {
         << "each answer plays the click sound";
 }
 
+TEST_F(DialogTest, TheBackKeyAnswersTheDialogOnShow) {
+    // Every case: the no answer, or the close cross of help and support.
+    for (int c : {0, 2, 4, 11, 5}) {
+        SCOPED_TRACE(c);
+        client.Clear();
+        Open(c);
+        dialog.PressBackKey();
+        dialog.PressBackKey();  // again while it slides out: nothing more
+        clock.Advance(0.3 + 0.25);
+        EXPECT_FALSE(dialog.view().visible);
+        EXPECT_EQ(client.Names(),
+                  c == 2 ? std::vector<std::string>{"kriv_profile_page_sign_out_no_cta"}
+                         : std::vector<std::string>{});
+    }
+    EXPECT_TRUE(navigator.changes.empty());
+    EXPECT_EQ(lifecycle.signOuts + lifecycle.quits, 0);
+    EXPECT_TRUE(links.Opened().empty());
+}
+
 TEST_F(DialogTest, ReopeningWhileClosingReplacesTheAction) {
     Open(2);
     dialog.PressYes();

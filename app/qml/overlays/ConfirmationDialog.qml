@@ -18,7 +18,16 @@ Item {
         color: Theme.scrim
         opacity: panel.height > 0 ? Math.min(1, root.slide / panel.height) : 1
     }
-    MouseArea { anchors.fill: parent; hoverEnabled: true; preventStealing: true }
+    // Swallows presses under the dialog, and is its backdrop for the device
+    // back key, so that the key answers the dialog, never the screen under it.
+    MouseArea {
+        objectName: "surityBackdrop"
+        property string zrTag: root.visible ? "TouchBlocker" : ""
+        function activate() { root.bridge.call("PressBackKey") }
+        anchors.fill: parent
+        hoverEnabled: true
+        preventStealing: true
+    }
 
     Rectangle {
         id: panel
