@@ -28,6 +28,8 @@
 #include "shell/LeaderBoardScene.h"
 #include "shell/IslandScene.h"
 #include "shell/LearnScene.h"
+#include "shell/ProfilePanel.h"
+#include "shell/SearchPanel.h"
 #include "shell/SigninScene.h"
 
 namespace zr::qt {
@@ -114,6 +116,10 @@ AppShell::AppShell(Config config, ShellOptions options, QObject* parent)
         config_.content_assets_base_url);
     bookmarks_ = std::make_unique<BookmarksScene>(BookmarksServices{
         session_, prefs_, analytics_, navigation_, config_.content_assets_base_url});
+    search_ = std::make_unique<SearchPanel>(*home_, session_, prefs_, analytics_, sounds_);
+    profile_ = std::make_unique<ProfilePanel>(
+        *home_, ProfileServices{session_, api_, analytics_, sounds_, audio_, prefs_, http_,
+                                navigation_, banner_, dialog_, support_, scheduler_});
 }
 
 AppShell::~AppShell() {
@@ -122,6 +128,8 @@ AppShell::~AppShell() {
     bookmarks_.reset();
     leaderboard_.reset();
     homework_.reset();
+    profile_.reset();
+    search_.reset();
     home_.reset();
     island_.reset();
     learn_.reset();
@@ -205,6 +213,7 @@ void AppShell::MakeBridges() {
     dialogBridge_->Operation("PressYes", [this] { dialog_.PressYes(); });
     dialogBridge_->Operation("PressNo", [this] { dialog_.PressNo(); });
     dialogBridge_->Operation("PressExit", [this] { dialog_.PressExit(); });
+    dialogBridge_->Operation("PressBackKey", [this] { dialog_.PressBackKey(); });
     dialogBridge_->Operation("SetPanelHeight", [this, arg](const QVariantList& a) {
         dialog_.SetPanelHeight(arg(a, 0).toFloat());
         return QVariant();

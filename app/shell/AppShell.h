@@ -55,6 +55,8 @@ class HomeworkScene;
 class LeaderBoardScene;
 class IslandScene;
 class LearnScene;
+class ProfilePanel;
+class SearchPanel;
 class QtWebView;
 class SigninScene;
 class StreamingAssetsHandler;
@@ -192,6 +194,8 @@ class AppShell : public QObject, private IAppLifecycle {
     std::unique_ptr<IslandScene> island_;
     std::unique_ptr<LearnScene> learn_;
     std::unique_ptr<BookmarksScene> bookmarks_;
+    std::unique_ptr<SearchPanel> search_;
+    std::unique_ptr<ProfilePanel> profile_;
 };
 
 }  // namespace zr::qt

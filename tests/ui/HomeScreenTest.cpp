@@ -461,10 +461,10 @@ TEST(HomeScreen, PlaceholderPanelsSayWhatTheyAreFor) {
     auto* home = qobject_cast<zr::qt::ControllerBridge*>(Home().screenBridge());
     home->call("OnBottomBarClick", {1});  // profile
     ASSERT_TRUE(WaitUntil([] { return Shown("profilePanel"); }, 3000));
-    EXPECT_EQ(Item("profilePanelTitle")->property("text").toString(), "My profile");
+    EXPECT_TRUE(Shown("profileName"));
     home->call("OnBottomBarClick", {4});  // search
     ASSERT_TRUE(WaitUntil([] { return Shown("searchPanel"); }, 3000));
-    Shot("home-08-search-placeholder");
+    Shot("home-08-search");
     // Its back control is the device back key's.
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(Shell().window(), &esc);

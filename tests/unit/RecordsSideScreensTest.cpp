@@ -5,6 +5,7 @@
 #include "data/records/Homework.h"
 #include "data/records/Leaderboard.h"
 #include "data/records/Search.h"
+#include "home/SearchBar.h"
 
 using namespace zr;
 

@@ -15,6 +15,17 @@ Item {
     Accessible.role: Accessible.Pane
     Accessible.name: "Home"
 
+    // The device back key where no panel has a back control of its own (the
+    // home feed and the tabs): the exit confirmation. First, so that every
+    // other tagged element wins over it.
+    Item {
+        objectName: "homeExitBackKey"
+        property string zrTag: root.visible ? "BackButton" : ""
+        function activate() {
+            Shell.sounds.call("ButtonClickSound")
+            Shell.dialog.call("OpenSurityPopup", [4, ""])
+        }
+    }
     Backdrop { anchors.fill: parent }
 
     Item {
@@ -31,13 +42,10 @@ Item {
             anchors.fill: parent
             visible: root.feed && root.panels.dashboard
         }
-        ComingSoonPanel {
+        ProfilePanel {
             objectName: "profilePanel"
             anchors.fill: parent
             visible: root.feed && root.panels.profileScreen
-            title: "My profile"
-            purpose: "Your avatar, your name, your class and your bookmarks will live here."
-            art: "qrc:/assets/images/home-tab-profile.svg"
         }
         ComingSoonPanel {
             objectName: "quizListPanel"
@@ -53,14 +61,10 @@ Item {
         anchors.fill: parent
         visible: root.panels ? root.panels.chapterSelectScreen : false
     }
-    ComingSoonPanel {
+    SearchPanel {
         objectName: "searchPanel"
         anchors.fill: parent
         visible: root.panels ? root.panels.searchScreen : false
-        title: "Search"
-        purpose: "Find any chapter or topic of your subjects by its name."
-        showBack: true
-        onBack: Home.screen.call("ChangeScreen", ["Search Screen", "Subject Screen"])
     }
     HomeworkPanel {
         objectName: "homeworkPanel"
@@ -77,10 +81,11 @@ Item {
         id: nav
         objectName: "navBar"
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-        visible: root.feed
+        visible: root.feed && !(Profile.view && Profile.view.navigationBarHidden)
         selected: Home.screen.view.selectedTab
         onPressed: index => Home.screen.call("OnBottomBarClick", [index])
     }
+    ProfileOverlays { anchors.fill: parent }
 
     Component.onCompleted: {
         Home.screen.call("Open")

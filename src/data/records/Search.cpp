@@ -2,5 +2,5 @@
 
 #include "data/json/RecordRead.h"
 
-ZR_INSTANTIATE_FROM_JSON(zr::SearchBar::Searches);
-ZR_INSTANTIATE_FROM_JSON(zr::SearchBar::Filters);
+ZR_INSTANTIATE_FROM_JSON(zr::SearchRecords::Searches);
+ZR_INSTANTIATE_FROM_JSON(zr::SearchRecords::Filters);

@@ -8,7 +8,9 @@
 
 #include "data/json/Record.h"
 
-namespace zr::SearchBar {
+// The search panel (`SearchBar`, src/home) names them SearchBar::Searches and
+// SearchBar::Filters.
+namespace zr::SearchRecords {
 
 struct Searches {
     bool isChapter = false;
@@ -28,4 +30,4 @@ struct Filters {
     ZR_FIELDS(Filters, ZR_F(islandFilter), ZR_F(chapterFilter), ZR_F(bothIslandChapterFilter))
 };
 
-}  // namespace zr::SearchBar
+}  // namespace zr::SearchRecords
