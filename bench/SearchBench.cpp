@@ -1,0 +1,204 @@
+// The search panel's keystroke on the largest feed a school could load
+// (100 subjects x 50 chapters x 10 islands), against a plain loop comparing
+// names normalised beforehand, measured in the same run:
+//   search_keystroke_vs_scan ratio=X goal<=3.0      (" MISS" appended when missed)
+// Both sides are measured in alternating blocks; the figure is the median of
+// the pairs' ratios.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/GameManagerForGame.h"
+#include "core/SegmentAnalytics.h"
+#include "core/SoundPrefs.h"
+#include "home/SearchBar.h"
+#include "platform/SystemClock.h"
+
+namespace {
+
+struct NullAnalytics : zr::IAnalyticsClient {
+    void Identify(const std::string&, const std::string&) override {}
+    void Track(const std::string&, const std::string&) override {}
+    void Screen(const std::string&, const std::string&, const std::string&) override {}
+    void Flush() override {}
+};
+
+struct NullAudio : zr::IAudio {
+    void PlayEffect(const std::string&, float) override {}
+    bool IsPlaying(const std::string&) const override { return false; }
+    void Stop(const std::string&) override {}
+    void PlayLoop(const std::string&, float) override {}
+    void StopLoop(const std::string&) override {}
+    void PlayMusic(const std::string&, float) override {}
+    void PauseAllMusic() override {}
+    void ResumeAllMusic() override {}
+};
+
+struct MapPreferences : zr::IPreferences {
+    std::map<std::string, std::string, std::less<>> strings;
+    std::optional<std::string> GetString(std::string_view key) override {
+        auto it = strings.find(key);
+        if (it == strings.end()) return std::nullopt;
+        return it->second;
+    }
+    std::optional<int32_t> GetInt(std::string_view) override { return std::nullopt; }
+    std::optional<float> GetFloat(std::string_view) override { return std::nullopt; }
+    bool SetString(std::string_view key, std::string_view value) override {
+        strings[std::string(key)] = std::string(value);
+        return true;
+    }
+    bool SetInt(std::string_view, int32_t) override { return true; }
+    bool SetFloat(std::string_view, float) override { return true; }
+    bool HasKey(std::string_view key) override { return strings.find(key) != strings.end(); }
+    bool DeleteKey(std::string_view key) override { return strings.erase(std::string(key)) > 0; }
+    bool DeleteAll() override {
+        strings.clear();
+        return true;
+    }
+};
+
+// Names made of words of school subjects, deterministic.
+const char* const kWords[] = {
+    "Motion",     "Light",      "Magnetism", "Forces",    "Energy",   "Plants",     "Animals",
+    "Fractions",  "Decimals",   "Algebra",   "Geometry",  "Angles",   "Triangles",  "Circles",
+    "Water",      "Air",        "Soil",      "Rocks",     "Weather",  "Climate",    "Maps",
+    "Rivers",     "Mountains",  "Kingdoms",  "Empires",   "Trade",    "Villages",   "Cities",
+    "Electric",   "Circuits",   "Sound",     "Waves",     "Heat",     "Cells",      "Tissues",
+    "Nutrition",  "Health",     "Numbers",   "Integers",  "Ratios",   "Data",       "Graphs",
+    "Symmetry",   "Shapes",     "Metals",    "Acids",     "Bases",    "Salts",      "Fibres",
+    "Fabrics",    "Materials",  "Changes",   "Seasons",   "Planets",  "Stars",      "Moon",
+    "Poems",      "Stories",    "Grammar",   "Letters",   "Measures", "Patterns",   "Time"};
+constexpr size_t kWordCount = sizeof(kWords) / sizeof(kWords[0]);
+
+std::string Name(uint32_t& seed, int words, const std::string& tail) {
+    std::string name;
+    for (int w = 0; w < words; ++w) {
+        seed = seed * 1103515245u + 12345u;
+        if (w) name += w == words - 1 ? " and " : " ";
+        name += kWords[(seed >> 8) % kWordCount];
+    }
+    return name + tail;
+}
+
+zr::ContentHandler::Root LargestFeed() {
+    zr::ContentHandler::Root root;
+    uint32_t seed = 7;
+    for (int s = 0; s < 100; ++s) {
+        zr::ContentHandler::Subject subject;
+        subject.subject_id = "sub-" + std::to_string(s);
+        subject.subject_name = "Subject " + std::to_string(s + 1);
+        for (int c = 0; c < 50; ++c) {
+            zr::ContentHandler::Chapter chapter;
+            chapter.chapter_id = subject.subject_id + "-ch-" + std::to_string(c);
+            chapter.chapter_name = Name(seed, 3, "");
+            chapter.subject_id = subject.subject_id;
+            chapter.subject_name = subject.subject_name;
+            for (int t = 0; t < 10; ++t) {
+                zr::ContentHandler::Topic topic;
+                topic.topic_id = chapter.chapter_id + "-" + std::to_string(t);
+                topic.topic_name = Name(seed, 2, " " + std::to_string(t + 1));
+                chapter.topic.push_back(std::move(topic));
+            }
+            subject.chapter.push_back(std::move(chapter));
+        }
+        root.content.subjects.push_back(std::move(subject));
+    }
+    return root;
+}
+
+// Seconds per call of `fn`, over a block long enough for its loop to be warm.
+template <class Fn>
+double Block(Fn& fn) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kBlock = std::chrono::milliseconds(60);
+    long n = 0;
+    const auto start = Clock::now();
+    do {
+        fn();
+        ++n;
+    } while (Clock::now() - start < kBlock);
+    return std::chrono::duration<double>(Clock::now() - start).count() / static_cast<double>(n);
+}
+
+double Median(std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    const std::string filter = benchmark::GetBenchmarkFilter();
+    if (!(filter.empty() || filter == "." || filter == "all" ||
+          filter.find("Search") != std::string::npos)) {
+        return 0;  // another figure was asked for
+    }
+    zr::GameManagerForGame session;
+    session.currentUserData.user_mobile = "9800000000";
+    session.currentContentData = LargestFeed();
+    zr::SystemClock clock;
+    NullAnalytics client;
+    zr::SegmentAnalytics analytics(client, session, clock);
+    NullAudio audio;
+    MapPreferences prefs;
+    zr::SoundPrefs sounds(audio, prefs, session);
+    zr::SearchBar search(session, prefs, analytics, sounds, {});
+    search.InitSearchBar();
+
+    // The reference: the same names normalised beforehand, a plain loop.
+    std::vector<std::string> names;
+    for (const auto& s : session.currentContentData.content.subjects) {
+        for (const auto& c : s.chapter) {
+            names.push_back(zr::SearchBar::Normalise(c.chapter_name));
+            for (const auto& t : c.topic) names.push_back(zr::SearchBar::Normalise(t.topic_name));
+        }
+    }
+    // One keystroke each time: a letter typed, then taken back.
+    const std::string queries[2] = {"magne", "magnet"};
+    size_t turn = 0, matched = 0;
+    auto keystroke = [&] {
+        search.SetQuery(queries[++turn % 2]);
+        benchmark::DoNotOptimize(search.view().shownCount);
+    };
+    auto scan = [&] {
+        const std::string& q = queries[++turn % 2];
+        size_t n = 0;
+        for (const auto& name : names) n += name.find(q) != std::string::npos;
+        matched = n;
+        benchmark::DoNotOptimize(matched);
+    };
+    keystroke();
+    std::fprintf(stderr, "search: %zu names; \"%s\" lists %d of them\n", names.size(),
+                 search.view().searchInputField.c_str(), search.view().shownCount);
+
+    constexpr int kPairs = 41;
+    std::vector<double> ratios, ours, reference;
+    for (int i = 0; i < kPairs; ++i) {
+        double m, r;
+        if (i % 2 == 0) {
+            m = Block(keystroke);
+            r = Block(scan);
+        } else {
+            r = Block(scan);
+            m = Block(keystroke);
+        }
+        ratios.push_back(m / r);
+        ours.push_back(m * 1e6);
+        reference.push_back(r * 1e6);
+    }
+    std::fprintf(stderr, "search keystroke against the scan: %d pairs; medians %.0f us against %.0f us\n",
+                 kPairs, Median(ours), Median(reference));
+    const double ratio = Median(ratios);
+    std::printf("search_keystroke_vs_scan ratio=%.2f goal<=3.0%s\n", ratio,
+                ratio <= 3.0 ? "" : " MISS");
+    benchmark::Shutdown();
+    return 0;
+}
