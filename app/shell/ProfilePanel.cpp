@@ -81,11 +81,23 @@ ProfilePanel::ProfilePanel(HomeScene& home, ProfileServices services, QObject* p
         return QVariant();
     });
     dialBridge_ = ControllerBridge::Make(this, "profileDial", dialView_);
-    qmlRegisterSingletonInstance("Zozurud", 1, 0, "Profile", bridge_);
-    qmlRegisterSingletonInstance("Zozurud", 1, 0, "ProfileDial", dialBridge_);
+    connect(bridge_, &ControllerBridge::viewChanged, this, &ProfilePanel::viewChanged);
+    qmlRegisterSingletonInstance("Zozurud", 1, 0, "Profile", this);
 }
 
 ProfilePanel::~ProfilePanel() = default;
+
+QQmlPropertyMap* ProfilePanel::view() const {
+    return bridge_->view();
+}
+
+QVariant ProfilePanel::call(const QString& op, const QVariantList& args) {
+    return bridge_->call(op, args);
+}
+
+QObject* ProfilePanel::dial() const {
+    return dialBridge_;
+}
 
 void ProfilePanel::Make(ProfileActions actions) {
     profile_ = std::make_unique<ProfileScreen>(services_, std::move(actions));

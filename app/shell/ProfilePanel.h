@@ -5,6 +5,8 @@
 // `ProfileDial` (its grade dial), module Zozurud.
 
 #include <QObject>
+#include <QQmlPropertyMap>
+#include <QVariant>
 
 #include <memory>
 
@@ -18,12 +20,24 @@ class HomeScene;
 
 class ProfilePanel : public QObject {
     Q_OBJECT
+    Q_PROPERTY(QQmlPropertyMap* view READ view CONSTANT)
+    Q_PROPERTY(QObject* dial READ dial CONSTANT)
+
   public:
     ProfilePanel(HomeScene& home, ProfileServices services, QObject* parent = nullptr);
     ~ProfilePanel() override;
 
     ProfileScreen& screen() { return *profile_; }
     ControllerBridge* bridge() const { return bridge_; }
+
+    // The bridge's view and operations, under a type of this panel's own (QML
+    // keeps one singleton instance per C++ type).
+    QQmlPropertyMap* view() const;
+    Q_INVOKABLE QVariant call(const QString& op, const QVariantList& args = {});
+    QObject* dial() const;
+
+  signals:
+    void viewChanged();
 
   private:
     void Make(ProfileActions actions);

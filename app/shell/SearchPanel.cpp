@@ -44,9 +44,18 @@ SearchPanel::SearchPanel(HomeScene& home, GameManagerForGame& session, IPreferen
     b->Operation("ClearFilter", [this] { bar_->ClearFilter(); });
     b->Operation("FilterSearch", [this] { bar_->FilterSearch(); });
     b->Operation("CloseFilterSheet", [this] { bar_->CloseFilterSheet(); });
-    qmlRegisterSingletonInstance("Zozurud", 1, 0, "Search", bridge_);
+    connect(bridge_, &ControllerBridge::viewChanged, this, &SearchPanel::viewChanged);
+    qmlRegisterSingletonInstance("Zozurud", 1, 0, "Search", this);
 }
 
 SearchPanel::~SearchPanel() = default;
+
+QQmlPropertyMap* SearchPanel::view() const {
+    return bridge_->view();
+}
+
+QVariant SearchPanel::call(const QString& op, const QVariantList& args) {
+    return bridge_->call(op, args);
+}
 
 }  // namespace zr::qt

@@ -5,6 +5,8 @@
 // as the QML singleton `Search` (module Zozurud), a bridge of the controller.
 
 #include <QObject>
+#include <QQmlPropertyMap>
+#include <QVariant>
 
 #include <memory>
 
@@ -18,6 +20,8 @@ class HomeScene;
 
 class SearchPanel : public QObject {
     Q_OBJECT
+    Q_PROPERTY(QQmlPropertyMap* view READ view CONSTANT)
+
   public:
     SearchPanel(HomeScene& home, GameManagerForGame& session, IPreferences& prefs,
                 SegmentAnalytics& analytics, SoundPrefs& sounds, QObject* parent = nullptr);
@@ -25,6 +29,14 @@ class SearchPanel : public QObject {
 
     SearchBar& bar() { return *bar_; }
     ControllerBridge* bridge() const { return bridge_; }
+
+    // The bridge's view and operations, under a type of this panel's own (QML
+    // keeps one singleton instance per C++ type).
+    QQmlPropertyMap* view() const;
+    Q_INVOKABLE QVariant call(const QString& op, const QVariantList& args = {});
+
+  signals:
+    void viewChanged();
 
   private:
     GameManagerForGame& session_;

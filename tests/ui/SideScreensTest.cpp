@@ -20,6 +20,8 @@
 #include "home/ProfileScreen.h"
 #include "shell/AppShell.h"
 #include "shell/HomeScene.h"
+#include "shell/ProfilePanel.h"
+#include "shell/SearchPanel.h"
 #include "shell/Screenshot.h"
 
 namespace {
@@ -57,9 +59,11 @@ bool Shown(const char* objectName) {
 }
 
 zr::qt::ControllerBridge* Bridge(const char* singleton) {
-    QQmlEngine* engine = &gAppShell->engine();
-    return qobject_cast<zr::qt::ControllerBridge*>(
-        engine->singletonInstance<QObject*>(qmlTypeId("Zozurud", 1, 0, singleton)));
+    QObject* o = gAppShell->engine().singletonInstance<QObject*>(
+        qmlTypeId("Zozurud", 1, 0, singleton));
+    if (auto* search = qobject_cast<zr::qt::SearchPanel*>(o)) return search->bridge();
+    if (auto* profile = qobject_cast<zr::qt::ProfilePanel*>(o)) return profile->bridge();
+    return nullptr;
 }
 
 zr::qt::HomeScene& Home() {

@@ -12,7 +12,7 @@ Item {
     readonly property bool grade: g ? g.gradeSelection : false
     readonly property bool board: g ? g.boardSelection : false
     visible: language || grade || board
-    readonly property var dial: ProfileDial.view
+    readonly property var dial: Profile.dial ? Profile.dial.view : null
 
     Rectangle { anchors.fill: parent; color: Theme.scrim }
     MouseArea {

@@ -17,10 +17,11 @@ Item {
 
     // The device back key where no panel has a back control of its own (the
     // home feed and the tabs): the exit confirmation. First, so that every
-    // other tagged element wins over it.
+    // other tagged element wins over it; only on the screen the loader shows,
+    // since a screen just replaced may linger a while.
     Item {
         objectName: "homeExitBackKey"
-        property string zrTag: root.visible ? "BackButton" : ""
+        property string zrTag: root.visible && root.parent && root.parent.item === root ? "BackButton" : ""
         function activate() {
             Shell.sounds.call("ButtonClickSound")
             Shell.dialog.call("OpenSurityPopup", [4, ""])
@@ -42,10 +43,12 @@ Item {
             anchors.fill: parent
             visible: root.feed && root.panels.dashboard
         }
-        ProfilePanel {
-            objectName: "profilePanel"
+        // The profile and search panels are made when first shown, so that
+        // the screen itself loads as quickly as before them.
+        Loader {
             anchors.fill: parent
-            visible: root.feed && root.panels.profileScreen
+            active: root.feed && root.panels.profileScreen
+            sourceComponent: ProfilePanel { objectName: "profilePanel" }
         }
         ComingSoonPanel {
             objectName: "quizListPanel"
@@ -61,10 +64,10 @@ Item {
         anchors.fill: parent
         visible: root.panels ? root.panels.chapterSelectScreen : false
     }
-    SearchPanel {
-        objectName: "searchPanel"
+    Loader {
         anchors.fill: parent
-        visible: root.panels ? root.panels.searchScreen : false
+        active: root.panels ? root.panels.searchScreen : false
+        sourceComponent: SearchPanel { objectName: "searchPanel" }
     }
     HomeworkPanel {
         objectName: "homeworkPanel"
@@ -85,7 +88,11 @@ Item {
         selected: Home.screen.view.selectedTab
         onPressed: index => Home.screen.call("OnBottomBarClick", [index])
     }
-    ProfileOverlays { anchors.fill: parent }
+    Loader {
+        anchors.fill: parent
+        active: root.feed && root.panels.profileScreen
+        sourceComponent: ProfileOverlays {}
+    }
 
     Component.onCompleted: {
         Home.screen.call("Open")
