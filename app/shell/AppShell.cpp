@@ -31,6 +31,7 @@
 #include "shell/ProfilePanel.h"
 #include "shell/SearchPanel.h"
 #include "shell/SigninScene.h"
+#include "shell/UiBehaviours.h"
 
 namespace zr::qt {
 
@@ -297,6 +298,7 @@ bool AppShell::Start() {
     qmlRegisterSingletonType(QUrl(QStringLiteral("qrc:/qml/theme/Theme.qml")), "Zozurud", 1, 0,
                              "Theme");
     qmlRegisterType<QtWebView>("Zozurud", 1, 0, "WebViewAdapter");
+    RegisterUiBehaviours();
 
     engine_->load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
     const auto roots = engine_->rootObjects();

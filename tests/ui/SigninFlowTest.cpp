@@ -343,6 +343,11 @@ TEST_F(SigninFlow, TheCodeFieldTakesFourDigitsAndNoLetters) {
     EXPECT_TRUE(WaitUntil([&] { return View().validateOTPScreenRegistration.code == "1234"; }, 2000))
         << View().validateOTPScreenRegistration.code;
     EXPECT_EQ(field->property("text").toString(), "1234");
+    // Without an on-screen keyboard (a desktop) the card stays where it is.
+    QQuickItem* card = field;
+    while (card && !card->property("keyboardLift").isValid()) card = card->parentItem();
+    ASSERT_TRUE(card) << "the field's card does not keep it above the keyboard";
+    EXPECT_EQ(card->property("keyboardLift").toDouble(), 0.0);
     Shot("08-code-digits-only");
 }
 

@@ -153,6 +153,12 @@ TEST(UiShell, DownloadingScreenShowsBouncingDots) {
     gShell->navigation().ShowDownloadingScreen();
     ASSERT_TRUE(WaitUntil([&] { return screen->isVisible(); }, 5000));
     WaitForFrames(gShell->window(), 4);  // the dots on their way
+    // The boat is drawn frame by frame while the screen shows.
+    QQuickItem* boat = Item("loadingBoat");
+    ASSERT_TRUE(boat);
+    const int first = boat->property("frame").toInt();
+    EXPECT_TRUE(WaitUntil([&] { return boat->property("frame").toInt() != first; }, 5000))
+        << "the loading picture does not move on";
     Shot("05-downloading");
     gShell->navigation().HideDownloadingScreen();
     EXPECT_TRUE(WaitUntil([&] { return !screen->isVisible(); }, 5000));

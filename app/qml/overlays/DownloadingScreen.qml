@@ -24,26 +24,31 @@ Item {
         height: 300
         radius: Theme.radius
         color: Theme.paper
+        // A boat on the waves, drawn frame by frame while the screen shows.
         Image {
             id: mark
-            source: "qrc:/assets/images/logo-mark.svg"
-            width: 112; height: 112
-            sourceSize: Qt.size(224, 224)
+            objectName: "loadingBoat"
+            readonly property int frame: boat.frame
+            source: "qrc:/assets/images/loading-boat-" + boat.frame + ".svg"
+            width: 180; height: 120
+            sourceSize: Qt.size(360, 240)
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.top: parent.top
-            anchors.topMargin: 36
-            RotationAnimation on rotation {
-                running: root.visible
-                from: -6; to: 6; duration: 900
-                loops: Animation.Infinite
-                easing.type: Easing.InOutSine
-                direction: RotationAnimation.Shortest
+            anchors.topMargin: 28
+            Accessible.ignored: true
+            PictureFrames {
+                id: boat
+                item: mark
+                frameCount: 4
+                timeTochange: 0.2
+                isLooping: true
+                canPlay: root.visible
             }
         }
         LoadingDots {
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.top: mark.bottom
-            anchors.topMargin: 28
+            anchors.topMargin: 16
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter

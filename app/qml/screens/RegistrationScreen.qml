@@ -45,7 +45,11 @@ Item {
             id: carousel
             objectName: "introCarousel"
             anchors { left: parent.left; right: parent.right; top: parent.top; topMargin: 180 }
-            height: 760
+            // The pages take the height of the safe area (the screen as the
+            // window shows it; the system's bars lie outside the window) less
+            // the logo above and the dots and the button below, so a shorter
+            // screen shrinks them instead of covering the button.
+            height: Math.max(480, intro.height - anchors.topMargin - 340)
             orientation: ListView.Horizontal
             snapMode: ListView.SnapOneItem
             highlightRangeMode: ListView.StrictlyEnforceRange
