@@ -31,7 +31,9 @@ CREATE TABLE IF NOT EXISTS users(
   school_id INTEGER NOT NULL,
   user_token TEXT NOT NULL,
   seeded INTEGER NOT NULL DEFAULT 0,
-  created_at INTEGER NOT NULL
+  created_at INTEGER NOT NULL,
+  knowledge_wealth INTEGER NOT NULL DEFAULT 0,
+  played_seconds INTEGER NOT NULL DEFAULT 0
 );
 CREATE TABLE IF NOT EXISTS statements(
   id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -177,6 +179,19 @@ Database::Database(const std::string& path) {
         Exec("PRAGMA wal_autocheckpoint=0");
         Exec("PRAGMA journal_size_limit=67108864");
         Exec(kSchema);
+        // Databases of older runs: the leaderboard's totals (made again from
+        // the statements at every start) and the index it reads them by.
+        bool hasTotals = false;
+        {
+            Statement columns(*this, "SELECT name FROM pragma_table_info('users')");
+            while (columns.Step()) hasTotals = hasTotals || columns.Text(0) == "knowledge_wealth";
+        }
+        if (!hasTotals) {
+            Exec("ALTER TABLE users ADD COLUMN knowledge_wealth INTEGER NOT NULL DEFAULT 0");
+            Exec("ALTER TABLE users ADD COLUMN played_seconds INTEGER NOT NULL DEFAULT 0");
+        }
+        Exec("CREATE INDEX IF NOT EXISTS users_by_rank ON users(school_id, board_name, "
+             "grade_name, knowledge_wealth DESC, played_seconds, id)");
         // Prepared once: a group commit runs them every time, and preparing
         // them anew was a tenth of its work.
         for (auto [statement, sql] :

@@ -23,7 +23,9 @@ std::optional<int> SmallNumber(const std::string& text) {
 }
 
 struct Standing {
-    UserRow user;
+    int64_t id = 0;
+    std::string username;
+    std::string avatar;
     int32_t score = 0;
     int32_t time = 0;
     int32_t rank = 0;
@@ -55,46 +57,60 @@ void Leaderboard::Post(const Request& req, Response& res) {
     const auto schoolId = SmallNumber(*school);
     if (!schoolId) return SendError(res, 400, "school_id must be a number");
 
-    std::vector<Standing> standings;
-    {
-        std::lock_guard lock(context_.db->Mutex());
-        Statement q(*context_.db,
-                    "SELECT id FROM users WHERE school_id = ?1 AND board_name = ?2 AND "
-                    "grade_name = ?3 ORDER BY id");
-        q.Bind(1, int64_t{*schoolId}).Bind(2, *board).Bind(3, *grade);
-        while (q.Step()) {
-            auto user = FindUserById(*context_.db, std::to_string(q.Int(0)));
-            if (!user) continue;
-            const Summary& s = progress_.Get(user->AsLearner());
-            standings.push_back(
-                {std::move(*user), s.knowledge_wealth,
-                 Saturated(static_cast<int64_t>(std::min(s.seconds, 1e15))), 0});
-        }
-    }
-    std::sort(standings.begin(), standings.end(), [](const Standing& a, const Standing& b) {
-        if (a.score != b.score) return a.score > b.score;
-        if (a.time != b.time) return a.time < b.time;
-        return a.user.id < b.user.id;
-    });
-    // Equal wealth shares a place (1, 2, 2, 4); students without any are unranked.
-    for (size_t i = 0; i < standings.size(); ++i) {
-        if (standings[i].score <= 0) break;
-        standings[i].rank = i > 0 && standings[i].score == standings[i - 1].score
-                                ? standings[i - 1].rank
-                                : static_cast<int32_t>(i + 1);
-    }
-
+    // The totals are kept in the students' rows as statements arrive; the
+    // index on (school, board, grade, wealth, time, id) gives the first
+    // places without reading the rest of the class.
     LeaderboardHandler::Root root;
     root.status = "success";
-    for (const auto& s : standings) {
-        if (static_cast<int>(root.final.allRank.size()) >= *count) break;
-        root.final.allRank.push_back({static_cast<int32_t>(s.user.id), s.score, s.user.username,
-                                      s.rank, s.time, s.user.avatar});
+    std::lock_guard lock(context_.db->Mutex());
+    const auto standing = [](Statement& q) {
+        return Standing{q.Int(0), q.Text(1), q.Text(2), Saturated(q.Int(3)), Saturated(q.Int(4)), 0};
+    };
+    {
+        Statement q(*context_.db,
+                    "SELECT id, username, avatar, knowledge_wealth, played_seconds FROM users "
+                    "WHERE school_id = ?1 AND board_name = ?2 AND grade_name = ?3 "
+                    "ORDER BY knowledge_wealth DESC, played_seconds, id LIMIT ?4");
+        q.Bind(1, int64_t{*schoolId}).Bind(2, *board).Bind(3, *grade).Bind(4, int64_t{*count});
+        // Equal wealth shares a place (1, 2, 2, 4); students without any are unranked.
+        int32_t place = 0;
+        int32_t previous = 0;
+        int32_t previousRank = 0;
+        while (q.Step()) {
+            Standing s = standing(q);
+            ++place;
+            s.rank = s.score <= 0 ? 0 : (place > 1 && s.score == previous ? previousRank : place);
+            previous = s.score;
+            previousRank = s.rank;
+            root.final.allRank.push_back({static_cast<int32_t>(s.id), s.score, s.username, s.rank,
+                                          s.time, s.avatar});
+            if (std::to_string(s.id) == *userId) {
+                root.final.userRank = LeaderboardHandler::UserRank{s.username, *userId, s.score,
+                                                                   s.time, s.avatar, s.rank};
+            }
+        }
     }
-    for (const auto& s : standings) {
-        if (std::to_string(s.user.id) == *userId) {
-            root.final.userRank = LeaderboardHandler::UserRank{
-                s.user.username, *userId, s.score, s.time, s.user.avatar, s.rank};
+    if (!root.final.userRank) {
+        // The student asking, further down the list: their place is one more
+        // than the students with more wealth.
+        Statement q(*context_.db,
+                    "SELECT id, username, avatar, knowledge_wealth, played_seconds FROM users "
+                    "WHERE id = ?1 AND school_id = ?2 AND board_name = ?3 AND grade_name = ?4");
+        const auto id = SmallNumber(*userId);
+        q.Bind(1, int64_t{id.value_or(-1)}).Bind(2, int64_t{*schoolId}).Bind(3, *board);
+        q.Bind(4, *grade);
+        if (id && q.Step()) {
+            Standing s = standing(q);
+            if (s.score > 0) {
+                Statement above(*context_.db,
+                                "SELECT count(*) FROM users WHERE school_id = ?1 AND "
+                                "board_name = ?2 AND grade_name = ?3 AND knowledge_wealth > ?4");
+                above.Bind(1, int64_t{*schoolId}).Bind(2, *board).Bind(3, *grade);
+                above.Bind(4, int64_t{s.score});
+                s.rank = above.Step() ? Saturated(above.Int(0) + 1) : 0;
+            }
+            root.final.userRank =
+                LeaderboardHandler::UserRank{s.username, *userId, s.score, s.time, s.avatar, s.rank};
         }
     }
     std::string json = ToJson(root);

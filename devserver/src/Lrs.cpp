@@ -10,6 +10,7 @@
 #include "StatementWriter.h"
 #include "data/records/MainSavedData.h"
 #include "data/records/QuizData.h"
+#include "data/json/RecordRead.h"
 
 namespace zr::devserver {
 
@@ -171,26 +172,25 @@ std::optional<CheckedStatement> CheckStatement(dom::element element, std::string
     CheckedStatement s;
     s.body = ToText(element);
     // The identity ignores isSavedToserver, which the application flips while
-    // a statement waits in its queue, and key order or unknown members.
+    // a statement waits in its queue, and key order or unknown members. The
+    // record is read from the document already parsed.
     if (quiz) {
-        auto record = FromJson<QuizSaveData::Root>(s.body);
-        if (!record) {
-            error = record.error();
-            return std::nullopt;
-        }
+        auto record = std::make_shared<QuizSaveData::Root>();
+        detail::ReadValue(element, *record);
         error = ValueProblem(*record);
         if (!error.empty()) return std::nullopt;
         s.digest = Sha256Hex(ToJson(*record));
+        s.quiz = std::move(record);
     } else {
-        auto record = FromJson<MainSavedData::Root>(s.body);
-        if (!record) {
-            error = record.error();
-            return std::nullopt;
-        }
+        auto record = std::make_shared<MainSavedData::Root>();
+        detail::ReadValue(element, *record);
         error = ValueProblem(*record);
         if (!error.empty()) return std::nullopt;
+        const bool flag = record->isSavedToserver;
         record->isSavedToserver = false;
         s.digest = Sha256Hex(ToJson(*record));
+        record->isSavedToserver = flag;
+        s.main = std::move(record);
     }
     s.actorId = *actorId;
     s.verb = *verb;

@@ -4,6 +4,7 @@
 // (island, treasure and quiz statements) and keeps each distinct statement
 // once; lrs answers a student's island and treasure statements.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ struct CheckedStatement {
     std::string board;
     std::string grade;
     std::string body;  // minified JSON as received
+    // The statement read once, on arrival, for the progress it adds to.
+    std::shared_ptr<const MainSavedData::Root> main;
+    std::shared_ptr<const QuizSaveData::Root> quiz;
 };
 
 // Checks one statement; absent with `error` set when it is not acceptable.

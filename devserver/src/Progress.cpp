@@ -1,9 +1,14 @@
 #include "Progress.h"
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <numeric>
 
 #include "Context.h"
+#include "Database.h"
 #include "School.h"
 #include "StatementStore.h"
 #include "StatementValues.h"
@@ -73,12 +78,27 @@ void ProgressReplay::Apply(const StoredStatement& stored) {
         auto s = FromJson<MainSavedData::Root>(stored.body);
         if (!s) return skip("unreadable: " + s.error());
         if (const std::string problem = ValueProblem(*s); !problem.empty()) return skip(problem);
-        stored.kind == "Quiz" ? Island(*s) : Treasure(*s);
+        ApplyRecord(stored.kind, stored.verb, stored.id, stored.receivedAt, &*s, nullptr);
     } else if (stored.kind == "ASSESSEMENT_QUIZ") {
         auto s = FromJson<QuizSaveData::Root>(stored.body);
         if (!s) return skip("unreadable: " + s.error());
         if (const std::string problem = ValueProblem(*s); !problem.empty()) return skip(problem);
-        Quiz(*s, stored);
+        ApplyRecord(stored.kind, stored.verb, stored.id, stored.receivedAt, nullptr, &*s);
+    }
+}
+
+void ProgressReplay::ApplyRecord(const std::string& kind, const std::string& verb, int64_t id,
+                                 int64_t receivedAt, const MainSavedData::Root* main,
+                                 const QuizSaveData::Root* quiz) {
+    if (verb != "COMPLETED") return;
+    if (main != nullptr && kind == "Quiz") {
+        Island(*main);
+    } else if (main != nullptr && kind == "Exam") {
+        Treasure(*main);
+    } else if (quiz != nullptr && kind == "ASSESSEMENT_QUIZ") {
+        Quiz(*quiz, id, receivedAt);
+    } else {
+        return;
     }
     Totals();
 }
@@ -211,7 +231,7 @@ void ProgressReplay::Treasure(const MainSavedData::Root& s) {
     SumChapters(*subject);
 }
 
-void ProgressReplay::Quiz(const QuizSaveData::Root& s, const StoredStatement& stored) {
+void ProgressReplay::Quiz(const QuizSaveData::Root& s, int64_t id, int64_t receivedAt) {
     const auto& lo = s.learn_object;
     const size_t questions = lo.mappedChildObjectIds.size();
     MainUserData::AssessmentDetail d;
@@ -231,9 +251,9 @@ void ProgressReplay::Quiz(const QuizSaveData::Root& s, const StoredStatement& st
     d.incorrectResponses = static_cast<int32_t>(questions) - s.result.correct_responses;
     d.timeSpent = Saturated(std::accumulate(s.result.time_per_question.begin(),
                                             s.result.time_per_question.end(), int64_t{0}));
-    d.updatedAt = FormatUtc(stored.receivedAt, "%Y-%m-%dT%H:%M:%S");
+    d.updatedAt = FormatUtc(receivedAt, "%Y-%m-%dT%H:%M:%S");
     d.thumbnailUrl = lo.thumbnail_url;
-    d.LRS_ID = std::to_string(stored.id);
+    d.LRS_ID = std::to_string(id);
     summary_.assessmentDetails.push_back(std::move(d));
 }
 
@@ -251,20 +271,130 @@ void ProgressReplay::Totals() {
     summary_.learning_currency = Saturated(lc);
 }
 
-const Summary& ProgressCache::Get(const Learner& learner) {
-    auto it = cache_.find(learner.id);
-    if (it != cache_.end() && it->second.learner.board == learner.board &&
-        it->second.learner.grade == learner.grade && it->second.learner.lang == learner.lang) {
-        return it->second.summary;
+ProgressCache::ProgressCache(const Syllabus& syllabus, Database& db, StatementStore& store,
+                             const std::string& databasePath)
+    : syllabus_(syllabus), db_(db), store_(store) {
+    if (sqlite3_open_v2(databasePath.c_str(), &reader_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(reader_, "SELECT body FROM statements WHERE id = ?1", -1, &body_,
+                           nullptr) != SQLITE_OK) {
+        const std::string message = reader_ ? sqlite3_errmsg(reader_) : "out of memory";
+        sqlite3_finalize(body_);
+        sqlite3_close(reader_);
+        throw std::runtime_error("cannot open the database " + databasePath +
+                                 " for reading: " + message);
     }
-    ProgressReplay replay(syllabus_, learner);
-    for (const StatementRow& row : store_.RowsOf(learner.id)) {
-        replay.Apply({row.id, row.kind, row.verb, store_.Body(row.id), row.receivedAt});
+    sqlite3_busy_timeout(reader_, 5000);
+}
+
+ProgressCache::~ProgressCache() {
+    sqlite3_finalize(body_);
+    sqlite3_close(reader_);
+}
+
+std::string ProgressCache::ReadBody(int64_t id) {
+    sqlite3_reset(body_);
+    sqlite3_bind_int64(body_, 1, id);
+    std::string text;
+    if (sqlite3_step(body_) == SQLITE_ROW) {
+        const auto* bytes = sqlite3_column_text(body_, 0);
+        if (bytes != nullptr) {
+            text.assign(reinterpret_cast<const char*>(bytes),
+                        static_cast<size_t>(sqlite3_column_bytes(body_, 0)));
+        }
     }
-    auto& entry = cache_[learner.id];
-    entry.learner = learner;
-    entry.summary = replay.Result();
-    return entry.summary;
+    // At once: a statement left stepped keeps a read transaction open.
+    sqlite3_reset(body_);
+    return text;
+}
+
+Summary ProgressCache::Get(const Learner& learner) {
+    {
+        std::lock_guard lock(mutex_);
+        const auto it = entries_.find(learner.id);
+        if (it != entries_.end() && it->second.learner == learner) {
+            return it->second.replay->Result();
+        }
+    }
+    // The whole history, holding no lock that an insert needs.
+    std::vector<StatementRow> rows;
+    {
+        std::lock_guard lock(db_.Mutex());
+        rows = store_.RowsOf(learner.id);
+    }
+    auto replay = std::make_unique<ProgressReplay>(syllabus_, learner);
+    int64_t last = 0;
+    {
+        std::lock_guard reading(readerMutex_);
+        for (const StatementRow& row : rows) {
+            replay->Apply({row.id, row.kind, row.verb, ReadBody(row.id), row.receivedAt});
+            last = row.id;
+        }
+    }
+    // What arrived meanwhile, then the summary is kept.
+    std::lock_guard dbLock(db_.Mutex());
+    Summary result;
+    {
+        std::lock_guard lock(mutex_);
+        {
+            std::lock_guard reading(readerMutex_);
+            for (const StatementRow& row : store_.RowsOf(learner.id)) {
+                if (row.id <= last) continue;
+                replay->Apply({row.id, row.kind, row.verb, ReadBody(row.id), row.receivedAt});
+                last = row.id;
+            }
+        }
+        result = replay->Result();
+        entries_[learner.id] = Entry{learner, std::move(replay), last};
+    }
+    WriteTotals({learner.id});
+    return result;
+}
+
+void ProgressCache::WarmAll() {
+    std::vector<Learner> learners;
+    {
+        std::lock_guard lock(db_.Mutex());
+        Statement q(db_, "SELECT id, board_name, grade_name, lang_pref FROM users ORDER BY id");
+        while (q.Step()) learners.push_back({q.Text(0), q.Text(1), q.Text(2), q.Text(3)});
+    }
+    for (const Learner& l : learners) Get(l);
+}
+
+bool ProgressCache::Arrived(const std::string& actorId, const std::string& kind,
+                            const std::string& verb, int64_t rowId, int64_t receivedAt,
+                            const MainSavedData::Root* main, const QuizSaveData::Root* quiz) {
+    std::lock_guard lock(mutex_);
+    const auto it = entries_.find(actorId);
+    // A student not kept yet is replayed whole when first asked for.
+    if (it == entries_.end() || rowId <= it->second.lastId) return false;
+    it->second.replay->ApplyRecord(kind, verb, rowId, receivedAt, main, quiz);
+    it->second.lastId = rowId;
+    return true;
+}
+
+void ProgressCache::WriteTotals(const std::vector<std::string>& userIds) {
+    try {
+        Statement q(db_, "UPDATE users SET knowledge_wealth = ?1, played_seconds = ?2 WHERE id = ?3");
+        for (const std::string& id : userIds) {
+            int64_t wealth = 0;
+            int64_t seconds = 0;
+            {
+                std::lock_guard lock(mutex_);
+                const auto it = entries_.find(id);
+                if (it == entries_.end()) continue;
+                const Summary& s = it->second.replay->Result();
+                wealth = s.knowledge_wealth;
+                seconds = Saturated(static_cast<int64_t>(std::min(s.seconds, 1e15)));
+            }
+            q.Reset();
+            q.Bind(1, wealth).Bind(2, seconds).Bind(3, int64_t{std::stoll(id)});
+            q.Run();
+        }
+    } catch (const std::exception& e) {
+        // The totals are made again from the statements at the next start.
+        LogWarning(std::string("the leaderboard totals could not be written: ") + e.what());
+    }
 }
 
 }  // namespace zr::devserver

@@ -8,6 +8,8 @@
 // once) counts once.
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -15,6 +17,9 @@
 #include "data/records/MainSavedData.h"
 #include "data/records/MainUserData.h"
 #include "data/records/QuizData.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace zr::devserver {
 
@@ -37,6 +42,7 @@ struct Learner {
     std::string board;
     std::string grade;
     std::string lang;
+    bool operator==(const Learner&) const = default;
 };
 
 // A stored statement as the replay reads it.
@@ -53,12 +59,16 @@ class ProgressReplay {
     ProgressReplay(const Syllabus& syllabus, const Learner& learner)
         : syllabus_(syllabus), learner_(learner) {}
     void Apply(const StoredStatement& statement);
+    // A statement already read (and checked) on its arrival.
+    void ApplyRecord(const std::string& kind, const std::string& verb, int64_t id,
+                     int64_t receivedAt, const MainSavedData::Root* main,
+                     const QuizSaveData::Root* quiz);
     const Summary& Result() const { return summary_; }
 
   private:
     void Island(const MainSavedData::Root& s);
     void Treasure(const MainSavedData::Root& s);
-    void Quiz(const QuizSaveData::Root& s, const StoredStatement& stored);
+    void Quiz(const QuizSaveData::Root& s, int64_t id, int64_t receivedAt);
     void Totals();
 
     const Syllabus& syllabus_;
@@ -66,24 +76,55 @@ class ProgressReplay {
     Summary summary_;
 };
 
-// Summaries by user id, computed on demand and dropped when a statement of
-// that user arrives. Every call is made with the database mutex held.
+class Database;
+
+// Summaries by user id, kept up to date as statements arrive: a new statement
+// is applied to the summary kept for its student, so that no request replays
+// a whole history. A history is replayed only for a student not seen yet
+// since the start or whose syllabus changed, and then outside the database's
+// lock (the bodies are read on a connection of this cache's own), so that
+// one long history never holds up the inserts of others. The totals the
+// leaderboard ranks by are written into the student's users row.
 class ProgressCache {
   public:
-    ProgressCache(const Syllabus& syllabus, StatementStore& store)
-        : syllabus_(syllabus), store_(store) {}
-    const Summary& Get(const Learner& learner);
-    void Invalidate(const std::string& userId) { cache_.erase(userId); }
-    void Clear() { cache_.clear(); }
+    ProgressCache(const Syllabus& syllabus, Database& db, StatementStore& store,
+                  const std::string& databasePath);
+    ~ProgressCache();
+    ProgressCache(const ProgressCache&) = delete;
+    ProgressCache& operator=(const ProgressCache&) = delete;
+
+    // Called without the database mutex held.
+    Summary Get(const Learner& learner);
+    // Every student's summary, at start-up, so that the leaderboard's totals
+    // are there before anyone asks. Without the database mutex held.
+    void WarmAll();
+
+    // A statement just committed (row `rowId`), with the database mutex held.
+    // True when the student's totals changed: the caller writes them with
+    // WriteTotals.
+    bool Arrived(const std::string& actorId, const std::string& kind, const std::string& verb,
+                 int64_t rowId, int64_t receivedAt, const MainSavedData::Root* main,
+                 const QuizSaveData::Root* quiz);
+    // Writes the leaderboard totals of the students into their rows; with the
+    // database mutex held, inside the caller's transaction if any.
+    void WriteTotals(const std::vector<std::string>& userIds);
 
   private:
     struct Entry {
         Learner learner;
-        Summary summary;
+        std::unique_ptr<ProgressReplay> replay;
+        int64_t lastId = 0;  // the last statement applied
     };
+    std::string ReadBody(int64_t id);  // readerMutex_ held
+
     const Syllabus& syllabus_;
+    Database& db_;
     StatementStore& store_;
-    std::unordered_map<std::string, Entry> cache_;
+    std::mutex mutex_;  // entries_; taken after the database mutex, never before
+    std::unordered_map<std::string, Entry> entries_;
+    std::mutex readerMutex_;  // the reading connection; taken last
+    sqlite3* reader_ = nullptr;
+    sqlite3_stmt* body_ = nullptr;
 };
 
 }  // namespace zr::devserver

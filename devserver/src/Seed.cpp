@@ -216,8 +216,7 @@ std::vector<std::string> SampleStatements(const UserRow& u, const SampleStudent&
 
 }  // namespace
 
-void SeedSchool(Database& db, StatementStore& store, const Syllabus& syllabus,
-                ProgressCache& progress, int64_t now) {
+void SeedSchool(Database& db, StatementStore& store, const Syllabus& syllabus, int64_t now) {
     std::lock_guard lock(db.Mutex());
     StoreTransaction tx(db, store);
     int seed = 1;
@@ -245,7 +244,6 @@ void SeedSchool(Database& db, StatementStore& store, const Syllabus& syllabus,
             if (!doc.Parse(json, error)) continue;
             if (auto checked = CheckStatement(doc.Root(), error)) store.Insert(*checked, now);
         }
-        progress.Invalidate(std::to_string(user->id));
     }
     tx.Commit();
 }

@@ -21,7 +21,6 @@ inline constexpr std::string_view kReadyLoginCode = "GVS2024READY01";
 
 // Adds the students to a database without them and the statements of those
 // who have none yet. Safe to run at every start.
-void SeedSchool(Database& db, StatementStore& store, const Syllabus& syllabus,
-                ProgressCache& progress, int64_t now);
+void SeedSchool(Database& db, StatementStore& store, const Syllabus& syllabus, int64_t now);
 
 }  // namespace zr::devserver

@@ -76,8 +76,9 @@ void DevServer::Start() {
     const std::string plainBase = "http://" + host + ":" + std::to_string(httpPort);
 
     store_ = std::make_unique<StatementStore>(*db_);
-    progress_ = std::make_unique<ProgressCache>(*syllabus_, *store_);
-    SeedSchool(*db_, *store_, *syllabus_, *progress_, context_.now());
+    SeedSchool(*db_, *store_, *syllabus_, context_.now());
+    progress_ = std::make_unique<ProgressCache>(*syllabus_, *db_, *store_, dir.File("devserver.db"));
+    progress_->WarmAll();
 
     users_ = std::make_unique<Users>(context_, *progress_);
     writer_ = std::make_unique<StatementWriter>(*db_, *store_, *progress_, context_.now);

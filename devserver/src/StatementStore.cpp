@@ -23,18 +23,19 @@ StatementStore::StatementStore(Database& db)
 
 StatementStore::~StatementStore() = default;
 
-bool StatementStore::Insert(const CheckedStatement& s, int64_t now) {
-    if (digests_.count(s.digest)) return false;
+int64_t StatementStore::Insert(const CheckedStatement& s, int64_t now) {
+    if (digests_.count(s.digest)) return 0;
     insert_->Reset();
     insert_->BindUncopied(1, s.digest).BindUncopied(2, s.actorId).BindUncopied(3, s.verb);
     insert_->BindUncopied(4, s.kind).BindUncopied(5, s.board).BindUncopied(6, s.grade);
     insert_->BindUncopied(7, s.body).Bind(8, now);
     insert_->Run();
     insert_->Reset();  // lets go of the texts bound
+    const int64_t id = db_.LastInsertId();
     digests_.insert(s.digest);
-    byActor_[s.actorId].push_back({db_.LastInsertId(), s.kind, s.verb, s.board, s.grade, now});
+    byActor_[s.actorId].push_back({id, s.kind, s.verb, s.board, s.grade, now});
     provisional_.emplace_back(s.digest, s.actorId);
-    return true;
+    return id;
 }
 
 void StatementStore::Confirm() {

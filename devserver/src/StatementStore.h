@@ -37,10 +37,11 @@ class StatementStore {
     explicit StatementStore(Database& db);
     ~StatementStore();
 
-    // Inside a transaction of the caller: true when the statement is new.
+    // Inside a transaction of the caller: the new row's id, 0 when the
+    // statement was stored before.
     // What is added stays provisional until Confirm (the transaction committed)
     // or Discard (it rolled back).
-    bool Insert(const CheckedStatement& s, int64_t now);
+    int64_t Insert(const CheckedStatement& s, int64_t now);
     void Confirm();
     void Discard();
 

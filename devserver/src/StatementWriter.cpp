@@ -1,8 +1,10 @@
 #include "StatementWriter.h"
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
+#include "Context.h"
 #include "Database.h"
 #include "StatementStore.h"
 
@@ -91,8 +93,30 @@ void StatementWriter::Commit(const std::vector<Job*>& jobs) {
             if (!Write({job}, own)) job->failure = own.empty() ? failure : own;
         }
     }
+    // The summaries kept for the students take the new statements, and the
+    // leaderboard's totals follow in a transaction of their own (they are
+    // made again from the statements at every start, should it fail).
+    std::vector<std::string> changed;
     for (Job* job : jobs) {
-        for (const auto& s : *job->statements) progress_.Invalidate(s.actorId);
+        if (!job->failure.empty()) continue;
+        for (size_t i = 0; i < job->rows.size(); ++i) {
+            const CheckedStatement& s = (*job->statements)[i];
+            if (job->rows[i] != 0 &&
+                progress_.Arrived(s.actorId, s.kind, s.verb, job->rows[i], job->at, s.main.get(),
+                                  s.quiz.get())) {
+                changed.push_back(s.actorId);
+            }
+        }
+    }
+    if (changed.empty()) return;
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    try {
+        Transaction tx(db_);
+        progress_.WriteTotals(changed);
+        tx.Commit();
+    } catch (const std::exception& e) {
+        LogWarning(std::string("the leaderboard totals could not be written: ") + e.what());
     }
 }
 
@@ -102,8 +126,11 @@ bool StatementWriter::Write(const std::vector<Job*>& jobs, std::string& failure)
         const int64_t now = now_();
         for (Job* job : jobs) {
             job->stored = 0;
+            job->rows.clear();
+            job->at = now;
             for (const auto& s : *job->statements) {
-                if (store_.Insert(s, now)) ++job->stored;
+                job->rows.push_back(store_.Insert(s, now));
+                if (job->rows.back() != 0) ++job->stored;
             }
         }
         tx.Commit();

@@ -39,6 +39,8 @@ class StatementWriter {
     struct Job {
         const std::vector<CheckedStatement>* statements = nullptr;
         size_t stored = 0;
+        std::vector<int64_t> rows;  // per statement: its new row, 0 when stored before
+        int64_t at = 0;             // when they were stored
         std::string failure;
     };
     void Run();

@@ -137,7 +137,7 @@ MainUserData::Root Users::Record(const UserRow& u) {
     r.config.islandBehaviour = "sequential";
     r.config.tabSequence = {"home", "quiz", "profile"};
     r.version_code = "1";
-    const Summary& s = progress_.Get(u.AsLearner());
+    const Summary s = progress_.Get(u.AsLearner());
     r.knowledge_wealth = s.knowledge_wealth;
     r.knowledge_currency = s.knowledge_currency;
     r.learning_currency = s.learning_currency;
@@ -199,7 +199,7 @@ void Users::Post(const Request& req, Response& res) {
     }
 
     const auto school = GreenValleySchool(context_.assetsBase);
-    std::lock_guard lock(context_.db->Mutex());
+    std::unique_lock lock(context_.db->Mutex());
     Transaction tx(*context_.db);
     auto found = FindUserByMobile(*context_.db, *mobile);
     UserRow u =
@@ -253,9 +253,11 @@ void Users::Post(const Request& req, Response& res) {
         u.username = Trimmed(u.first_name + " " + u.last_name);
     }
     SaveUser(*context_.db, u);
-    const std::string record = ToJson(Record(u));
     tx.Commit();
-    SendJson(res, 200, record);
+    lock.unlock();
+    // The progress is kept by its own cache, which takes the database's lock
+    // only briefly when it must read a history.
+    SendJson(res, 200, ToJson(Record(u)));
 }
 
 }  // namespace zr::devserver
