@@ -181,17 +181,18 @@ Assets::Assets(const Context& context, const std::string& videoFolder,
 
 void Assets::Register(Router& router) {
     router.AddPrefix("GET", "/assets/", [this](const auto& req, auto& res) { Serve(req, res); });
-    router.Add("GET", "/store/details", [this](const auto& req, auto& res) { Store(req, res); });
+    router.AddQuick("GET", "/store/details",
+                    [this](const auto& req, auto& res) { Store(req, res); });
     // Also here, unsigned: the cheapest answer of the secure port, which the
     // benchmark measures the signed calls against.
-    router.Add("GET", "/generate_204",
+    router.AddQuick("GET", "/generate_204",
                [](const Request&, Response& res) { res.status = 204; });
 }
 
 void Assets::RegisterProbe(Router& router) {
-    router.Add("GET", "/generate_204",
+    router.AddQuick("GET", "/generate_204",
                [](const Request&, Response& res) { res.status = 204; });
-    router.Add("GET", "/", [](const Request&, Response& res) {
+    router.AddQuick("GET", "/", [](const Request&, Response& res) {
         res.status = 200;
         res.set_content(kReachablePage, "text/html; charset=utf-8");
     });

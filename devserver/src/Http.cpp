@@ -106,6 +106,19 @@ void Router::Add(std::string method, std::string path, Handler handler) {
     routes_.push_back({std::move(method), std::move(path), false, std::move(handler)});
 }
 
+void Router::AddQuick(std::string method, std::string path, Handler handler) {
+    routes_.push_back({std::move(method), std::move(path), false, std::move(handler), true});
+}
+
+bool Router::IsQuick(const Request& req) const {
+    const std::string_view method = req.method == "HEAD" ? std::string_view("GET") : req.method;
+    for (const Entry& r : routes_) {
+        const bool matches = r.prefix ? req.path.starts_with(r.path) : req.path == r.path;
+        if (matches && r.method == method) return r.quick;
+    }
+    return true;
+}
+
 void Router::AddPrefix(std::string method, std::string prefix, Handler handler) {
     routes_.push_back({std::move(method), std::move(prefix), true, std::move(handler)});
 }

@@ -65,8 +65,14 @@ void SendError(Response& res, int status, std::string_view message);
 class Router {
   public:
     void Add(std::string method, std::string path, Handler handler);
+    // A route whose handler neither waits nor takes a lock (a static answer):
+    // answered on the I/O thread, where the others go to the request threads.
+    void AddQuick(std::string method, std::string path, Handler handler);
     // Every path that starts with `prefix`.
     void AddPrefix(std::string method, std::string prefix, Handler handler);
+    // Whether the request is answered without waiting (see AddQuick); the
+    // answers of unknown paths and methods are.
+    bool IsQuick(const Request& req) const;
     // Answers the request: the handler, or 404 / 405 as JSON; an error
     // without a body gets one, and a failing handler gives 500.
     void Dispatch(const Request& req, Response& res) const;
@@ -85,6 +91,7 @@ class Router {
         std::string path;
         bool prefix = false;
         Handler handler;
+        bool quick = false;
     };
     std::vector<Entry> routes_;
     std::function<bool(const Request&, Response&)> signatureCheck_;

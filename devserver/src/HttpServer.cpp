@@ -140,10 +140,11 @@ class SessionBase {
 
 class Listener : public std::enable_shared_from_this<Listener> {
   public:
-    Listener(asio::io_context& context, const Router& routes, asio::ssl::context* tlsContext,
-             const HttpLimits& bounds, bool logging)
-        : io(context), acceptor(asio::make_strand(context)), retry(acceptor.get_executor()),
-          router(routes), tls(tlsContext), limits(bounds), log(logging) {}
+    Listener(asio::io_context& context, asio::thread_pool& requestThreads, const Router& routes,
+             asio::ssl::context* tlsContext, const HttpLimits& bounds, bool logging)
+        : io(context), requests(requestThreads), acceptor(asio::make_strand(context)),
+          retry(acceptor.get_executor()), router(routes), tls(tlsContext), limits(bounds),
+          log(logging) {}
 
     void Accept();
     void Stop();
@@ -170,6 +171,7 @@ class Listener : public std::enable_shared_from_this<Listener> {
     bool Stopping() const { return stopping.load(); }
 
     asio::io_context& io;
+    asio::thread_pool& requests;
     tcp::acceptor acceptor;
     asio::steady_timer retry;
     const Router& router;
@@ -294,22 +296,35 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
     void Answer() {
         Lowest().expires_never();
         auto& message = parser_->get();
-        Request req;
-        req.method = std::string(message.method_string());
-        req.target = std::string(message.target());
+        auto req = std::make_shared<Request>();
+        req->method = std::string(message.method_string());
+        req->target = std::string(message.target());
         const std::string_view rawPath =
-            std::string_view(req.target).substr(0, req.target.find('?'));
+            std::string_view(req->target).substr(0, req->target.find('?'));
         auto decoded = PercentDecode(rawPath, false);
-        req.path = decoded ? std::move(*decoded) : std::string(rawPath);
-        req.remote_addr = remote_;
+        req->path = decoded ? std::move(*decoded) : std::string(rawPath);
+        req->remote_addr = remote_;
         for (const auto& field : message) {
-            req.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+            req->headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
         }
-        req.body = std::move(message.body());
+        req->body = std::move(message.body());
         const bool keepAlive = message.keep_alive() && !listener_->Stopping();
 
-        Response res;
-        listener_->router.Dispatch(req, res);
+        if (listener_->router.IsQuick(*req)) {
+            Response res;
+            listener_->router.Dispatch(*req, res);
+            return Respond(*req, std::move(res), keepAlive);
+        }
+        asio::post(listener_->requests, [self = this->shared_from_this(), req, keepAlive] {
+            auto res = std::make_shared<Response>();
+            self->listener_->router.Dispatch(*req, *res);
+            asio::post(self->Lowest().get_executor(), [self, req, res, keepAlive] {
+                self->Respond(*req, std::move(*res), keepAlive);
+            });
+        });
+    }
+
+    void Respond(const Request& req, Response res, bool keepAlive) {
         ApplyRange(req, res);
         if (listener_->log) {
             // The path only: the query carries signatures and personal values.
@@ -445,8 +460,11 @@ void Listener::Stop() {
     for (const auto& s : idle) s->Close();
 }
 
-HttpServer::HttpServer(int threads, HttpLimits limits, bool log)
-    : threads_(threads < 1 ? 1 : threads), limits_(limits), log_(log) {}
+HttpServer::HttpServer(int ioThreads, int requestThreads, HttpLimits limits, bool log)
+    : threads_(ioThreads < 1 ? 1 : ioThreads),
+      limits_(limits),
+      log_(log),
+      requests_(static_cast<size_t>(requestThreads < 1 ? 1 : requestThreads)) {}
 
 HttpServer::~HttpServer() {
     Stop();
@@ -454,7 +472,7 @@ HttpServer::~HttpServer() {
 
 int HttpServer::Listen(const std::string& host, int port, const Router& router,
                        asio::ssl::context* tls) {
-    auto listener = std::make_shared<Listener>(io_, router, tls, limits_, log_);
+    auto listener = std::make_shared<Listener>(io_, requests_, router, tls, limits_, log_);
     ErrorCode ec;
     const auto address = asio::ip::make_address(host, ec);
     const auto fail = [&](const std::string& what) {
@@ -492,6 +510,7 @@ void HttpServer::Stop() {
         if (empty) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    requests_.join();
     io_.stop();
     for (auto& t : workers_) {
         if (t.joinable()) t.join();

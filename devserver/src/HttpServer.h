@@ -8,6 +8,7 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ssl/context.hpp>
+#include <boost/asio/thread_pool.hpp>
 
 #include <atomic>
 #include <chrono>
@@ -36,7 +37,9 @@ class Listener;
 
 class HttpServer {
   public:
-    HttpServer(int threads, HttpLimits limits, bool log);
+    // `ioThreads` read and write for every connection; the handlers of
+    // requests that may wait (for a lock, a commit) run on `requestThreads`.
+    HttpServer(int ioThreads, int requestThreads, HttpLimits limits, bool log);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
@@ -57,6 +60,7 @@ class HttpServer {
     int threads_;
     HttpLimits limits_;
     bool log_;
+    boost::asio::thread_pool requests_;
     boost::asio::io_context io_;
     std::vector<std::shared_ptr<Listener>> listeners_;
     std::vector<std::thread> workers_;

@@ -63,6 +63,7 @@ void Leaderboard::Post(const Request& req, Response& res) {
     LeaderboardHandler::Root root;
     root.status = "success";
     std::lock_guard lock(context_.db->Mutex());
+    progress_.FlushTotals();
     const auto standing = [](Statement& q) {
         return Standing{q.Int(0), q.Text(1), q.Text(2), Saturated(q.Int(3)), Saturated(q.Int(4)), 0};
     };

@@ -346,8 +346,8 @@ Summary ProgressCache::Get(const Learner& learner) {
         }
         result = replay->Result();
         entries_[learner.id] = Entry{learner, std::move(replay), last};
+        changed_.insert(learner.id);
     }
-    WriteTotals({learner.id});
     return result;
 }
 
@@ -361,38 +361,49 @@ void ProgressCache::WarmAll() {
     for (const Learner& l : learners) Get(l);
 }
 
-bool ProgressCache::Arrived(const std::string& actorId, const std::string& kind,
+void ProgressCache::Arrived(const std::string& actorId, const std::string& kind,
                             const std::string& verb, int64_t rowId, int64_t receivedAt,
                             const MainSavedData::Root* main, const QuizSaveData::Root* quiz) {
     std::lock_guard lock(mutex_);
     const auto it = entries_.find(actorId);
     // A student not kept yet is replayed whole when first asked for.
-    if (it == entries_.end() || rowId <= it->second.lastId) return false;
+    if (it == entries_.end() || rowId <= it->second.lastId) return;
     it->second.replay->ApplyRecord(kind, verb, rowId, receivedAt, main, quiz);
     it->second.lastId = rowId;
-    return true;
+    changed_.insert(actorId);
 }
 
-void ProgressCache::WriteTotals(const std::vector<std::string>& userIds) {
+void ProgressCache::FlushTotals() {
+    struct Totals {
+        int64_t id;
+        int64_t wealth;
+        int64_t seconds;
+    };
+    std::vector<Totals> totals;
+    {
+        std::lock_guard lock(mutex_);
+        for (const std::string& id : changed_) {
+            const auto it = entries_.find(id);
+            if (it == entries_.end()) continue;
+            const Summary& s = it->second.replay->Result();
+            totals.push_back({std::stoll(id), s.knowledge_wealth,
+                              Saturated(static_cast<int64_t>(std::min(s.seconds, 1e15)))});
+        }
+        changed_.clear();
+    }
+    if (totals.empty()) return;
     try {
+        Transaction tx(db_);
         Statement q(db_, "UPDATE users SET knowledge_wealth = ?1, played_seconds = ?2 WHERE id = ?3");
-        for (const std::string& id : userIds) {
-            int64_t wealth = 0;
-            int64_t seconds = 0;
-            {
-                std::lock_guard lock(mutex_);
-                const auto it = entries_.find(id);
-                if (it == entries_.end()) continue;
-                const Summary& s = it->second.replay->Result();
-                wealth = s.knowledge_wealth;
-                seconds = Saturated(static_cast<int64_t>(std::min(s.seconds, 1e15)));
-            }
+        for (const Totals& t : totals) {
             q.Reset();
-            q.Bind(1, wealth).Bind(2, seconds).Bind(3, int64_t{std::stoll(id)});
+            q.Bind(1, t.wealth).Bind(2, t.seconds).Bind(3, t.id);
             q.Run();
         }
+        tx.Commit();
     } catch (const std::exception& e) {
-        // The totals are made again from the statements at the next start.
+        std::lock_guard lock(mutex_);
+        for (const Totals& t : totals) changed_.insert(std::to_string(t.id));
         LogWarning(std::string("the leaderboard totals could not be written: ") + e.what());
     }
 }

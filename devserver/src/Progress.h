@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "data/records/MainSavedData.h"
@@ -100,14 +101,14 @@ class ProgressCache {
     void WarmAll();
 
     // A statement just committed (row `rowId`), with the database mutex held.
-    // True when the student's totals changed: the caller writes them with
-    // WriteTotals.
-    bool Arrived(const std::string& actorId, const std::string& kind, const std::string& verb,
+    void Arrived(const std::string& actorId, const std::string& kind, const std::string& verb,
                  int64_t rowId, int64_t receivedAt, const MainSavedData::Root* main,
                  const QuizSaveData::Root* quiz);
-    // Writes the leaderboard totals of the students into their rows; with the
-    // database mutex held, inside the caller's transaction if any.
-    void WriteTotals(const std::vector<std::string>& userIds);
+    // Writes the leaderboard totals that changed since the last call into the
+    // students' rows, in one transaction; with the database mutex held. The
+    // leaderboard calls it before it ranks, so that inserts never pay for the
+    // rows' index.
+    void FlushTotals();
 
   private:
     struct Entry {
@@ -122,6 +123,7 @@ class ProgressCache {
     StatementStore& store_;
     std::mutex mutex_;  // entries_; taken after the database mutex, never before
     std::unordered_map<std::string, Entry> entries_;
+    std::unordered_set<std::string> changed_;  // totals not written yet
     std::mutex readerMutex_;  // the reading connection; taken last
     sqlite3* reader_ = nullptr;
     sqlite3_stmt* body_ = nullptr;

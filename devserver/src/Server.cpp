@@ -1,6 +1,8 @@
 #include "Server.h"
 
+#include <algorithm>
 #include <ctime>
+#include <thread>
 #include <iostream>
 #include <stdexcept>
 
@@ -66,7 +68,9 @@ void DevServer::Start() {
     }
     HttpLimits limits;
     limits.maxBodyBytes = options_.maxBodyBytes;
-    http_ = std::make_unique<HttpServer>(options_.threads, limits, options_.log);
+    // A few threads read and write for every connection, whatever their number.
+    const int ioThreads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 8u));
+    http_ = std::make_unique<HttpServer>(ioThreads, options_.threads, limits, options_.log);
     const int httpsPort = http_->Listen(options_.host, options_.port, apiRouter_, tlsContext_.get());
     const int httpPort = http_->Listen(options_.host, options_.httpPort, probeRouter_, nullptr);
 

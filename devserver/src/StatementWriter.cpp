@@ -93,30 +93,16 @@ void StatementWriter::Commit(const std::vector<Job*>& jobs) {
             if (!Write({job}, own)) job->failure = own.empty() ? failure : own;
         }
     }
-    // The summaries kept for the students take the new statements, and the
-    // leaderboard's totals follow in a transaction of their own (they are
-    // made again from the statements at every start, should it fail).
-    std::vector<std::string> changed;
+    // The summaries kept for the students take the new statements.
     for (Job* job : jobs) {
         if (!job->failure.empty()) continue;
         for (size_t i = 0; i < job->rows.size(); ++i) {
             const CheckedStatement& s = (*job->statements)[i];
-            if (job->rows[i] != 0 &&
+            if (job->rows[i] != 0) {
                 progress_.Arrived(s.actorId, s.kind, s.verb, job->rows[i], job->at, s.main.get(),
-                                  s.quiz.get())) {
-                changed.push_back(s.actorId);
+                                  s.quiz.get());
             }
         }
-    }
-    if (changed.empty()) return;
-    std::sort(changed.begin(), changed.end());
-    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-    try {
-        Transaction tx(db_);
-        progress_.WriteTotals(changed);
-        tx.Commit();
-    } catch (const std::exception& e) {
-        LogWarning(std::string("the leaderboard totals could not be written: ") + e.what());
     }
 }
 
