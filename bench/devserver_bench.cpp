@@ -1,9 +1,14 @@
 // Throughput and latency of the reference backend under 50 concurrent
 // clients: signed insert-records calls (signature check, JSON checks, one
 // stored statement each) against the server's cheapest answer, an unsigned
-// 204 on the same HTTPS port, measured in the same run. Prints
+// 204 on the same HTTPS port, measured in the same run; that 204 against
+// Debian's nginx answering 204 over TLS on loopback (started here from a
+// configuration of its own); and the leaderboard of a class of 3,000
+// students against one of 10. Prints
 //   insert_records_vs_204 ratio=X goal>=0.5     (" MISS" appended when missed)
 //   insert_records_p99_vs_204 ratio=Y p99_ms=A reference_p99_ms=B
+//   static_204_vs_nginx ratio=Z goal>=0.8
+//   leaderboard_3000_vs_10 ratio=W goal<=3
 // on stdout.
 
 #include <arpa/inet.h>
@@ -12,7 +17,10 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -24,6 +32,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -322,6 +331,116 @@ Outcome Run(const Setup& s, bool insert, std::chrono::milliseconds length) {
     return o;
 }
 
+// Runs every client for `length` sending `call`'s request, which must be
+// answered with `status`; `what` names the call in a failure.
+using Call = std::function<std::optional<BenchClient::Answer>(BenchClient&)>;
+Outcome RunCalls(const Setup& s, const Call& call, int status, const char* what,
+                 std::chrono::milliseconds length) {
+    std::atomic<bool> failed{false};
+    std::vector<long> counts(kClients, 0);
+    std::vector<std::thread> threads;
+    const double cpuStart = CpuSeconds();
+    const auto start = Clock::now();
+    const auto end = start + length;
+    for (int i = 0; i < kClients; ++i) {
+        threads.emplace_back([&, i] {
+            BenchClient client(s);
+            while (Clock::now() < end && !failed) {
+                const auto r = call(client);
+                if (!r || r->status != status) {
+                    failed = true;
+                    break;
+                }
+                ++counts[static_cast<size_t>(i)];
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    if (failed) Die(std::string("a ") + what + " call failed");
+    Outcome o;
+    o.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    o.cpuSeconds = CpuSeconds() - cpuStart;
+    for (const long c : counts) o.requests += c;
+    return o;
+}
+
+double Rate(const Outcome& o) {
+    return o.seconds > 0 ? static_cast<double>(o.requests) / o.seconds : 0.0;
+}
+
+// Debian's nginx answering 204 over TLS on loopback with the server's own
+// certificate, from a configuration of its own in `dir`; the port it serves.
+class Nginx {
+  public:
+    Nginx(const std::string& dir, const std::string& dataDir, int workers) : dir_(dir) {
+        const char* binary = "/usr/sbin/nginx";
+        if (access(binary, X_OK) != 0) return;
+        // A free port: bound, read, let go (nginx binds it right after).
+        const int probe = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        bind(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        getsockname(probe, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        close(probe);
+        fs::create_directories(dir_);
+        const std::string conf = dir_ + "/nginx.conf";
+        FILE* f = std::fopen(conf.c_str(), "w");
+        if (f == nullptr) return;
+        std::fprintf(f,
+                     "daemon off;\nmaster_process on;\nworker_processes %d;\npid %s/nginx.pid;\n"
+                     "error_log %s/error.log warn;\nevents { worker_connections 1024; }\n"
+                     "http {\n  access_log off;\n  client_body_temp_path %s/body;\n"
+                     "  proxy_temp_path %s/proxy;\n  fastcgi_temp_path %s/fastcgi;\n"
+                     "  uwsgi_temp_path %s/uwsgi;\n  scgi_temp_path %s/scgi;\n"
+                     "  keepalive_requests 1000000;\n  keepalive_timeout 15s;\n"
+                     "  server {\n    listen 127.0.0.1:%d ssl;\n"
+                     "    ssl_certificate %s/server.pem;\n"
+                     "    ssl_certificate_key %s/server-key.pem;\n"
+                     "    ssl_protocols TLSv1.2 TLSv1.3;\n"
+                     "    location / { return 204; }\n  }\n}\n",
+                     workers, dir_.c_str(), dir_.c_str(), dir_.c_str(), dir_.c_str(), dir_.c_str(),
+                     dir_.c_str(), dir_.c_str(), port_, dataDir.c_str(), dataDir.c_str());
+        std::fclose(f);
+        pid_ = fork();
+        if (pid_ == 0) {
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDOUT_FILENO);
+            execl(binary, binary, "-p", dir_.c_str(), "-c", conf.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Serving once a connection is taken.
+        for (int i = 0; i < 200; ++i) {
+            const int fd = socket(AF_INET, SOCK_STREAM, 0);
+            addr.sin_port = htons(static_cast<uint16_t>(port_));
+            const bool up = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+            close(fd);
+            if (up) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        Die("nginx did not start (see " + dir_ + "/error.log)");
+    }
+    ~Nginx() {
+        if (pid_ > 0) {
+            kill(pid_, SIGQUIT);
+            int status = 0;
+            waitpid(pid_, &status, 0);
+        }
+    }
+    Nginx(const Nginx&) = delete;
+    Nginx& operator=(const Nginx&) = delete;
+    // 0 when Debian's nginx is not installed.
+    int Port() const { return pid_ > 0 ? port_ : 0; }
+
+  private:
+    std::string dir_;
+    int port_ = 0;
+    pid_t pid_ = -1;
+};
+
 // Waits until the server's write-ahead log is copied into the database, so
 // that the copying left over from an insert round does not slow the next 204
 // round down (the server checkpoints on a thread of its own).
@@ -405,6 +524,72 @@ int main() {
                                      o.latenciesMs.end());
         }
     }
+    // The same 204, by the same client over the same number of kept-alive
+    // connections, from nginx with as many workers as the server has I/O threads.
+    const int workers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 8u));
+    double nginxRatio = -1;
+    {
+        Nginx nginx(dir + "-nginx", dir, workers);
+        if (nginx.Port() != 0) {
+            Setup n = s;
+            n.port = nginx.Port();
+            const Call ask = [](BenchClient& c) { return c.Send("GET", "/generate_204", {}, {}); };
+            RunCalls(n, ask, 204, "nginx 204", kWarmUp);
+            RunCalls(s, ask, 204, "204", kWarmUp);
+            Outcome ours, theirs;
+            for (int round = 0; round < 2; ++round) {
+                for (const bool mine : {true, false}) {
+                    const Outcome o = RunCalls(mine ? s : n, ask, 204, "204", kRound);
+                    Outcome& total = mine ? ours : theirs;
+                    total.requests += o.requests;
+                    total.seconds += o.seconds;
+                }
+            }
+            nginxRatio = Rate(ours) / Rate(theirs);
+            std::fprintf(stderr, "204: %.0f calls/s here, %.0f calls/s from nginx (%d workers)\n",
+                         Rate(ours), Rate(theirs), workers);
+        }
+        std::error_code ignored;
+        fs::remove_all(dir + "-nginx", ignored);
+    }
+
+    // The leaderboard of a class of 3,000 against one of 10 (20 places asked,
+    // as the application does).
+    double boardRatio = 0;
+    {
+        BenchClient client(s);
+        const auto join = [&](const std::string& mobile, const char* board, const char* grade) {
+            auto r = client.Send("POST", Signed(s, "/user"), "Authorization: 1\r\n",
+                                 "{\"user_mobile\":\"" + mobile +
+                                     "\",\"country_code\":\"+91\",\"board_name\":\"" + board +
+                                     "\",\"grade_name\":\"" + grade + "\",\"lang_pref\":\"en\"}");
+            if (!r || r->status != 200) Die("cannot create the leaderboard's students");
+        };
+        for (int i = 0; i < 3000; ++i) join("93" + std::to_string(10000000 + i), "Lotus Board", "VI");
+        for (int i = 0; i < 10; ++i) join("92" + std::to_string(10000000 + i), "Sunrise Board", "5");
+        const auto board = [](const char* b, const char* g) {
+            const std::string body = std::string("{\"board_id\":\"") + b + "\",\"grade_id\":\"" + g +
+                                     "\",\"numberOfRecords\":\"20\",\"school_id\":\"1\","
+                                     "\"user_id\":\"1\"}";
+            return Call([body](BenchClient& c) { return c.Send("POST", "/leaderboardapp", {}, body); });
+        };
+        const Call large = board("Lotus Board", "VI");
+        const Call small = board("Sunrise Board", "5");
+        RunCalls(s, large, 200, "leaderboard", kWarmUp);
+        Outcome big, little;
+        for (int round = 0; round < 2; ++round) {
+            const Outcome a = RunCalls(s, small, 200, "leaderboard", kRound);
+            const Outcome b = RunCalls(s, large, 200, "leaderboard", kRound);
+            little.requests += a.requests;
+            little.seconds += a.seconds;
+            big.requests += b.requests;
+            big.seconds += b.seconds;
+        }
+        boardRatio = Rate(little) / Rate(big);
+        std::fprintf(stderr, "leaderboard: %.0f calls/s for 10 students, %.0f for 3000\n",
+                     Rate(little), Rate(big));
+    }
+
     server.Stop();
     std::error_code ec;
     fs::remove_all(dir, ec);
@@ -424,5 +609,13 @@ int main() {
     const double answerP99 = P99(answers.latenciesMs);
     std::printf("insert_records_p99_vs_204 ratio=%.2f p99_ms=%.2f reference_p99_ms=%.2f\n",
                 answerP99 > 0 ? insertP99 / answerP99 : 0.0, insertP99, answerP99);
+    if (nginxRatio >= 0) {
+        std::printf("static_204_vs_nginx ratio=%.2f goal>=0.8%s\n", nginxRatio,
+                    nginxRatio >= 0.8 ? "" : " MISS");
+    } else {
+        std::fprintf(stderr, "static_204_vs_nginx: nginx is not installed (scripts/bench installs it)\n");
+    }
+    std::printf("leaderboard_3000_vs_10 ratio=%.2f goal<=3%s\n", boardRatio,
+                boardRatio <= 3 ? "" : " MISS");
     return 0;
 }

@@ -140,9 +140,9 @@ class SessionBase {
 
 class Listener : public std::enable_shared_from_this<Listener> {
   public:
-    Listener(asio::io_context& context, asio::thread_pool& requestThreads, const Router& routes,
+    Listener(HttpServer& owner, asio::thread_pool& requestThreads, const Router& routes,
              asio::ssl::context* tlsContext, const HttpLimits& bounds, bool logging)
-        : io(context), requests(requestThreads), acceptor(asio::make_strand(context)),
+        : server(owner), requests(requestThreads), acceptor(owner.NextLoop()),
           retry(acceptor.get_executor()), router(routes), tls(tlsContext), limits(bounds),
           log(logging) {}
 
@@ -170,7 +170,7 @@ class Listener : public std::enable_shared_from_this<Listener> {
     }
     bool Stopping() const { return stopping.load(); }
 
-    asio::io_context& io;
+    HttpServer& server;
     asio::thread_pool& requests;
     tcp::acceptor acceptor;
     asio::steady_timer retry;
@@ -419,7 +419,7 @@ bool Listener::MakeRoom() {
 
 void Listener::Accept() {
     acceptor.async_accept(
-        asio::make_strand(io), [self = shared_from_this()](ErrorCode ec, tcp::socket socket) {
+        server.NextLoop(), [self = shared_from_this()](ErrorCode ec, tcp::socket socket) {
             if (!self->acceptor.is_open()) return;
             if (ec) {
                 // Out of descriptors, most likely: try again a little later.
@@ -433,10 +433,14 @@ void Listener::Accept() {
                 socket.close(ec);
             } else {
                 socket.set_option(tcp::no_delay(true), ec);
+                // Started on the connection's own loop.
+                const auto loop = socket.get_executor();
                 if (self->tls) {
-                    std::make_shared<Session<true>>(std::move(socket), self)->Start();
+                    auto session = std::make_shared<Session<true>>(std::move(socket), self);
+                    asio::post(loop, [session] { session->Start(); });
                 } else {
-                    std::make_shared<Session<false>>(std::move(socket), self)->Start();
+                    auto session = std::make_shared<Session<false>>(std::move(socket), self);
+                    asio::post(loop, [session] { session->Start(); });
                 }
             }
             self->Accept();
@@ -464,15 +468,25 @@ HttpServer::HttpServer(int ioThreads, int requestThreads, HttpLimits limits, boo
     : threads_(ioThreads < 1 ? 1 : ioThreads),
       limits_(limits),
       log_(log),
-      requests_(static_cast<size_t>(requestThreads < 1 ? 1 : requestThreads)) {}
+      requests_(static_cast<size_t>(requestThreads < 1 ? 1 : requestThreads)) {
+    for (int i = 0; i < threads_; ++i) loops_.push_back(std::make_unique<asio::io_context>(1));
+}
+
+asio::io_context& HttpServer::NextLoop() {
+    return *loops_[nextLoop_++ % loops_.size()];
+}
 
 HttpServer::~HttpServer() {
     Stop();
+    // Connections left are dropped with their loops; the first loop, which
+    // holds the listening sockets they refer to, goes last.
+    listeners_.clear();
+    while (!loops_.empty()) loops_.pop_back();
 }
 
 int HttpServer::Listen(const std::string& host, int port, const Router& router,
                        asio::ssl::context* tls) {
-    auto listener = std::make_shared<Listener>(io_, requests_, router, tls, limits_, log_);
+    auto listener = std::make_shared<Listener>(*this, requests_, router, tls, limits_, log_);
     ErrorCode ec;
     const auto address = asio::ip::make_address(host, ec);
     const auto fail = [&](const std::string& what) {
@@ -493,8 +507,12 @@ int HttpServer::Listen(const std::string& host, int port, const Router& router,
 
 void HttpServer::Start() {
     for (const auto& l : listeners_) l->Accept();
-    for (int i = 0; i < threads_; ++i) {
-        workers_.emplace_back([this] { io_.run(); });
+    for (auto& loop : loops_) {
+        workers_.emplace_back([this, io = loop.get()] {
+            // Kept running while it has no connection.
+            auto guard = asio::make_work_guard(*io);
+            io->run();
+        });
     }
 }
 
@@ -511,7 +529,7 @@ void HttpServer::Stop() {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     requests_.join();
-    io_.stop();
+    for (auto& loop : loops_) loop->stop();
     for (auto& t : workers_) {
         if (t.joinable()) t.join();
     }

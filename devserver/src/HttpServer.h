@@ -56,12 +56,18 @@ class HttpServer {
     // seconds), closes every connection and ends the threads.
     void Stop();
 
+    // The loop for a new connection, in turn.
+    boost::asio::io_context& NextLoop();
+
   private:
     int threads_;
     HttpLimits limits_;
     bool log_;
     boost::asio::thread_pool requests_;
-    boost::asio::io_context io_;
+    // One event loop per I/O thread: a connection stays on the loop it was
+    // given, and no two threads contend for one loop's queue.
+    std::vector<std::unique_ptr<boost::asio::io_context>> loops_;
+    std::atomic<size_t> nextLoop_{0};
     std::vector<std::shared_ptr<Listener>> listeners_;
     std::vector<std::thread> workers_;
     bool stopped_ = false;
