@@ -32,4 +32,12 @@ Handler Signed(const Context& context, Handler handler) {
     };
 }
 
+DeferredHandler Signed(const Context& context, DeferredHandler handler) {
+    return [&context, handler = std::move(handler)](const Request& req, Reply reply) {
+        Response res;
+        if (!CheckSignature(context, req, res)) return reply(std::move(res));
+        handler(req, std::move(reply));
+    };
+}
+
 }  // namespace zr::devserver

@@ -43,6 +43,7 @@ struct Context {
 // The handler behind a check of the request signature: 401 with a JSON
 // error when the verify parameter is missing, malformed, wrong or stale.
 Handler Signed(const Context& context, Handler handler);
+DeferredHandler Signed(const Context& context, DeferredHandler handler);
 
 // The same check alone: false after answering 401.
 bool CheckSignature(const Context& context, const Request& req, Response& res);

@@ -103,11 +103,30 @@ void SendError(Response& res, int status, std::string_view message) {
 }
 
 void Router::Add(std::string method, std::string path, Handler handler) {
-    routes_.push_back({std::move(method), std::move(path), false, std::move(handler)});
+    routes_.push_back({std::move(method), std::move(path), false, std::move(handler), false, {}});
 }
 
 void Router::AddQuick(std::string method, std::string path, Handler handler) {
-    routes_.push_back({std::move(method), std::move(path), false, std::move(handler), true});
+    routes_.push_back({std::move(method), std::move(path), false, std::move(handler), true, {}});
+}
+
+void Router::AddDeferred(std::string method, std::string path, DeferredHandler handler) {
+    routes_.push_back({std::move(method), std::move(path), false, nullptr, false, std::move(handler)});
+}
+
+bool Router::StartDeferred(const Request& req, const Reply& reply) const {
+    for (const Entry& r : routes_) {
+        if (r.prefix || req.path != r.path || r.method != req.method || !r.deferred) continue;
+        try {
+            r.deferred(req, reply);
+        } catch (const std::exception& e) {
+            Response res;
+            SendError(res, 500, std::string("internal error: ") + e.what());
+            reply(std::move(res));
+        }
+        return true;
+    }
+    return false;
 }
 
 bool Router::IsQuick(const Request& req) const {
@@ -120,7 +139,7 @@ bool Router::IsQuick(const Request& req) const {
 }
 
 void Router::AddPrefix(std::string method, std::string prefix, Handler handler) {
-    routes_.push_back({std::move(method), std::move(prefix), true, std::move(handler)});
+    routes_.push_back({std::move(method), std::move(prefix), true, std::move(handler), false, {}});
 }
 
 std::string Request::get_header_value(std::string_view name) const {
@@ -172,7 +191,7 @@ void Router::Route(const Request& req, Response& res) const {
         const bool matches = r.prefix ? req.path.starts_with(r.path) : req.path == r.path;
         if (!matches) continue;
         pathKnown = true;
-        if (r.method == method) {
+        if (r.method == method && r.handler) {
             r.handler(req, res);
             return;
         }

@@ -38,6 +38,9 @@ struct Response {
 };
 
 using Handler = std::function<void(const Request&, Response&)>;
+// An answer given later, from any thread (an insert, once it is committed).
+using Reply = std::function<void(Response)>;
+using DeferredHandler = std::function<void(const Request&, Reply)>;
 
 // The query of a request target, split and decoded ("+" is a space, %XX a
 // byte). Decoding is done here, from the target as sent, so that the
@@ -68,6 +71,11 @@ class Router {
     // A route whose handler neither waits nor takes a lock (a static answer):
     // answered on the I/O thread, where the others go to the request threads.
     void AddQuick(std::string method, std::string path, Handler handler);
+    // A route answered through `Reply`, so that no thread waits for it.
+    void AddDeferred(std::string method, std::string path, DeferredHandler handler);
+    // Starts the request's deferred handler and returns true, when its route
+    // has one; it answers through `reply` (a failure as 500).
+    bool StartDeferred(const Request& req, const Reply& reply) const;
     // Every path that starts with `prefix`.
     void AddPrefix(std::string method, std::string prefix, Handler handler);
     // Whether the request is answered without waiting (see AddQuick); the
@@ -92,6 +100,7 @@ class Router {
         bool prefix = false;
         Handler handler;
         bool quick = false;
+        DeferredHandler deferred;
     };
     std::vector<Entry> routes_;
     std::function<bool(const Request&, Response&)> signatureCheck_;

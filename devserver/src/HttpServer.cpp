@@ -315,6 +315,14 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
             listener_->router.Dispatch(*req, res);
             return Respond(*req, std::move(res), keepAlive);
         }
+        const auto self = this->shared_from_this();
+        const Reply reply = [self, req, keepAlive](Response res) {
+            asio::post(self->Lowest().get_executor(),
+                       [self, req, keepAlive, res = std::move(res)]() mutable {
+                           self->Respond(*req, std::move(res), keepAlive);
+                       });
+        };
+        if (listener_->router.StartDeferred(*req, reply)) return;
         asio::post(listener_->requests, [self = this->shared_from_this(), req, keepAlive] {
             auto res = std::make_shared<Response>();
             self->listener_->router.Dispatch(*req, *res);
@@ -325,6 +333,7 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
     }
 
     void Respond(const Request& req, Response res, bool keepAlive) {
+        if (res.status >= 400 && res.body.empty()) SendStatusError(res, res.status);
         ApplyRange(req, res);
         if (listener_->log) {
             // The path only: the query carries signatures and personal values.

@@ -201,18 +201,27 @@ std::optional<CheckedStatement> CheckStatement(dom::element element, std::string
 }
 
 void Lrs::Register(Router& router) {
-    router.Add("POST", "/insert-records",
-               Signed(context_, [this](const auto& req, auto& res) { Insert(req, res); }));
+    router.AddDeferred("POST", "/insert-records",
+                       Signed(context_, DeferredHandler([this](const Request& req, Reply reply) {
+                                  Insert(req, std::move(reply));
+                              })));
     router.Add("GET", "/lrs",
                Signed(context_, [this](const auto& req, auto& res) { History(req, res); }));
     router.Add("GET", "/_test/statements",
                Signed(context_, [this](const auto& req, auto& res) { TestList(req, res); }));
 }
 
-void Lrs::Insert(const Request& req, Response& res) {
+void Lrs::Insert(const Request& req, Reply reply) {
+    // Checked here, on the connection's thread; answered by the writing
+    // thread once committed, so that no thread waits for the commit.
+    const auto refuse = [&](std::string_view message) {
+        Response res;
+        SendRefusal(res, 400, message);
+        reply(std::move(res));
+    };
     JsonDocument doc;
     std::string error;
-    if (!doc.Parse(req.body, error)) return SendRefusal(res, 400, error);
+    if (!doc.Parse(req.body, error)) return refuse(error);
     std::vector<CheckedStatement> checked;
     const dom::element root = doc.Root();
     if (root.is_array()) {
@@ -220,20 +229,29 @@ void Lrs::Insert(const Request& req, Response& res) {
         const dom::array list = root.get_array().value_unsafe();
         for (dom::element e : list) {
             auto s = CheckStatement(e, error);
-            if (!s) return SendRefusal(res, 400, "statement " + std::to_string(i) + ": " + error);
+            if (!s) return refuse("statement " + std::to_string(i) + ": " + error);
             checked.push_back(std::move(*s));
             ++i;
         }
     } else {
         auto s = CheckStatement(root, error);
-        if (!s) return SendRefusal(res, 400, error);
+        if (!s) return refuse(error);
         checked.push_back(std::move(*s));
     }
-
-    const size_t stored = writer_.Store(checked);
-    SendJson(res, 200,
-             "{\"code\":1,\"message\":\"Records saved\",\"stored\":" + std::to_string(stored) +
-                 ",\"duplicates\":" + std::to_string(checked.size() - stored) + "}");
+    const size_t total = checked.size();
+    writer_.Submit(std::move(checked), [reply = std::move(reply), total](
+                                           size_t stored, const std::string& failure) {
+        Response res;
+        if (!failure.empty()) {
+            SendError(res, 500, "internal error: " + failure);
+        } else {
+            SendJson(res, 200,
+                     "{\"code\":1,\"message\":\"Records saved\",\"stored\":" +
+                         std::to_string(stored) +
+                         ",\"duplicates\":" + std::to_string(total - stored) + "}");
+        }
+        reply(std::move(res));
+    });
 }
 
 void Lrs::History(const Request& req, Response& res) {

@@ -42,7 +42,7 @@ class Lrs {
     void Register(Router& router);
 
   private:
-    void Insert(const Request& req, Response& res);
+    void Insert(const Request& req, Reply reply);
     void History(const Request& req, Response& res);
     void TestList(const Request& req, Response& res);
 

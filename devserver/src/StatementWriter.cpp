@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <stdexcept>
 
 #include "Context.h"
@@ -52,6 +53,25 @@ size_t StatementWriter::Store(const std::vector<CheckedStatement>& statements) {
     return job.stored;
 }
 
+void StatementWriter::Submit(std::vector<CheckedStatement> statements, Done done) {
+    auto job = std::make_unique<Job>();
+    job->owned = std::move(statements);
+    job->statements = &job->owned;
+    job->done = std::move(done);
+    Queue(job.release());  // deleted by the writing thread once answered
+}
+
+void StatementWriter::Queue(Job* job) {
+    bool wake = false;
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(job);
+        wake = idle_;
+        idle_ = false;
+    }
+    if (wake) work_.notify_one();
+}
+
 void StatementWriter::Run() {
     std::vector<Job*> jobs;
     for (;;) {
@@ -72,6 +92,21 @@ void StatementWriter::Run() {
         } catch (const std::exception& e) {
             // Whatever went wrong, the group ends and the next one is written.
             for (Job* j : jobs) j->failure = e.what();
+        }
+        // The submitted jobs are answered here and let go; the others belong
+        // to their waiting threads.
+        for (auto it = jobs.begin(); it != jobs.end();) {
+            if (!(*it)->done) {
+                ++it;
+                continue;
+            }
+            std::unique_ptr<Job> owned(*it);
+            it = jobs.erase(it);
+            try {
+                owned->done(owned->stored, owned->failure);
+            } catch (const std::exception& e) {
+                LogWarning(std::string("an insert could not be answered: ") + e.what());
+            }
         }
         jobs.clear();
         // From here on the jobs may be gone: their threads can leave.

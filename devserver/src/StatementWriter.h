@@ -34,6 +34,10 @@ class StatementWriter {
     // Blocks until the statements are committed; the number newly stored
     // (the others were stored before). Throws when they could not be stored.
     size_t Store(const std::vector<CheckedStatement>& statements);
+    // The same without waiting: `done` is called on the writing thread once
+    // they are committed, with the number newly stored, or with what failed.
+    using Done = std::function<void(size_t stored, const std::string& failure)>;
+    void Submit(std::vector<CheckedStatement> statements, Done done);
 
   private:
     struct Job {
@@ -42,7 +46,11 @@ class StatementWriter {
         std::vector<int64_t> rows;  // per statement: its new row, 0 when stored before
         int64_t at = 0;             // when they were stored
         std::string failure;
+        // A submitted job owns its statements and is answered through `done`.
+        std::vector<CheckedStatement> owned;
+        Done done;
     };
+    void Queue(Job* job);
     void Run();
 
     void Commit(const std::vector<Job*>& jobs);
