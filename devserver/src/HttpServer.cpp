@@ -517,7 +517,7 @@ int HttpServer::Listen(const std::string& host, int port, const Router& router,
 void HttpServer::Start() {
     for (const auto& l : listeners_) l->Accept();
     for (auto& loop : loops_) {
-        workers_.emplace_back([this, io = loop.get()] {
+        workers_.emplace_back([io = loop.get()] {
             // Kept running while it has no connection.
             auto guard = asio::make_work_guard(*io);
             io->run();
