@@ -30,8 +30,8 @@ class ProfilePanel : public QObject {
     ProfileScreen& screen() { return *profile_; }
     ControllerBridge* bridge() const { return bridge_; }
 
-    // The bridge's view and operations, under a type of this panel's own (QML
-    // keeps one singleton instance per C++ type).
+    // The bridge's view and operations, so that the QML singleton is this
+    // panel's own type rather than one more bridge.
     QQmlPropertyMap* view() const;
     Q_INVOKABLE QVariant call(const QString& op, const QVariantList& args = {});
     QObject* dial() const;

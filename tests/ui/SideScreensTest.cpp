@@ -220,6 +220,11 @@ TEST(SideScreens, ProfileEditPopupAvatarPickerAndTheirBackKey) {
     ASSERT_TRUE(WaitUntil([] { return Shown("profileSubjects"); }, 2000));
     Pump(300);
     Shot("04-profile");
+    QQuickItem* panel = Item("profilePanel");
+    panel->setProperty("contentY", panel->property("contentHeight").toDouble() - panel->height());
+    Pump(300);
+    Shot("04b-profile-subjects-and-settings");
+    panel->setProperty("contentY", 0);
 
     // The name pop-up with a name too short.
     Press("profileEditName");
