@@ -263,9 +263,21 @@ std::string HomeworkAnswer() {
 }
 
 void ShowHomeworkPanel() {
+    // The panel change sends the request. Its answer must be in before a test
+    // puts its own list in, or the answer would replace that list: a status
+    // no answer has marks the list until then.
+    Shell().session().currentHomeworkData.statusCode = -1;
     Home().screen().GetToHomeworkScene();
     ASSERT_TRUE(WaitUntil([] { return Shown("homeworkPanel"); }, 5000));
-    // The request went out at the panel change; its overlay goes when it ends.
+    ASSERT_TRUE(WaitUntil(
+        [] {
+            const bool failed = Shown("homeworkMessage") &&
+                                TextOf("homeworkMessageText").toStdString() !=
+                                    zr::HomeworkPanel::kEmptyMessage;
+            return Shell().session().currentHomeworkData.statusCode != -1 || failed;
+        },
+        20000))
+        << "the homework request did not end";
     ASSERT_TRUE(WaitUntil(RequestsEnded, 20000)) << "the homework request did not end";
 }
 
