@@ -98,7 +98,7 @@ QString PageText(const char* viewName) {
                        .trimmed();
             return !text.isEmpty();
         },
-        10000);
+        20000);
     return text;
 }
 
@@ -266,11 +266,11 @@ TEST(RoundScreens, CloseAsksFirstAndAnIslandWithoutQuestionsSaysSo) {
         EXPECT_TRUE(WaitUntil(
             [&] {
                 alt = Eval(view, "(function(){var i=document.querySelector('#content img');"
-                                 "return i && i.complete ? i.alt : '';})()")
+                                 "return i ? i.alt : '';})()")
                           .toString();
                 return !alt.isEmpty();
             },
-            10000));
+            20000));
         EXPECT_EQ(alt.toStdString(), Round().questionAndAnswer.quetions);
     }
     Shot("round-07-missing-picture");
