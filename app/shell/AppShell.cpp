@@ -30,6 +30,7 @@
 #include "shell/LearnScene.h"
 #include "shell/ProfilePanel.h"
 #include "shell/SearchPanel.h"
+#include "shell/QuizScene.h"
 #include "shell/SigninScene.h"
 #include "shell/UiBehaviours.h"
 
@@ -121,6 +122,9 @@ AppShell::AppShell(Config config, ShellOptions options, QObject* parent)
     profile_ = std::make_unique<ProfilePanel>(
         *home_, ProfileServices{session_, api_, analytics_, sounds_, audio_, prefs_, http_,
                                 navigation_, banner_, dialog_, support_, scheduler_});
+    quiz_ = std::make_unique<QuizScene>(QuizServices{session_, api_, analytics_, navigation_,
+                                                     banner_, scheduler_, scheduler_, prefs_, api_},
+                                        *home_);
 }
 
 AppShell::~AppShell() {
@@ -131,6 +135,7 @@ AppShell::~AppShell() {
     homework_.reset();
     profile_.reset();
     search_.reset();
+    quiz_.reset();
     home_.reset();
     island_.reset();
     learn_.reset();

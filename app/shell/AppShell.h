@@ -57,6 +57,7 @@ class IslandScene;
 class LearnScene;
 class ProfilePanel;
 class SearchPanel;
+class QuizScene;
 class QtWebView;
 class SigninScene;
 class StreamingAssetsHandler;
@@ -196,6 +197,7 @@ class AppShell : public QObject, private IAppLifecycle {
     std::unique_ptr<BookmarksScene> bookmarks_;
     std::unique_ptr<SearchPanel> search_;
     std::unique_ptr<ProfilePanel> profile_;
+    std::unique_ptr<QuizScene> quiz_;
 };
 
 }  // namespace zr::qt

@@ -50,13 +50,10 @@ Item {
             active: root.feed && root.panels.profileScreen
             sourceComponent: ProfilePanel { objectName: "profilePanel" }
         }
-        ComingSoonPanel {
+        QuizListPanel {
             objectName: "quizListPanel"
             anchors.fill: parent
             visible: root.feed && root.panels.quizPreviewScreen
-            title: "Quizzes"
-            purpose: "Quizzes set for your class, to try and to look back on."
-            art: "qrc:/assets/images/home-tab-quiz.svg"
         }
     }
     SubjectPage {
