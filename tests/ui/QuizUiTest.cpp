@@ -394,7 +394,8 @@ TEST(QuizScreens, TheQuizListShowsSubjectsCardsAndTheAccuracyOfATakenQuiz) {
     taken.accuracy = 66.66;
     session.currentUserData.assessmentDetails = {taken};
     session.screenNameForSubjectChapter = "Quiz Preview Screen";
-    Shell().navigation().ChangeScene(zr::SceneName::SubjectChapterScreen, true);
+    // The overlay stays until the screen's own request for the list has ended.
+    Shell().navigation().ChangeScene(zr::SceneName::SubjectChapterScreen, false);
     // The new screen is up and its own request for the list has ended.
     ASSERT_TRUE(WaitUntil([] { return !Shell().navigation().loading(); }, 8000));
     ASSERT_TRUE(WaitUntil([] { return Item("homeScreen") && Shown("quizListPanel"); }, 8000));

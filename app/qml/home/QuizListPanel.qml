@@ -9,6 +9,11 @@ import "../components"
 Item {
     id: panel
     readonly property var list: Quiz.list.view
+    // The screen is made asynchronously: delegates made then could still be
+    // incubating when a new list replaces their model, so the lists are only
+    // filled once the panel is complete.
+    property bool ready: false
+    Component.onCompleted: Qt.callLater(() => { panel.ready = true })
 
     Accessible.role: Accessible.Pane
     Accessible.name: "Quizzes"
@@ -41,7 +46,7 @@ Item {
         orientation: ListView.Horizontal
         spacing: 16
         clip: true
-        model: panel.list.tabs || []
+        model: panel.ready ? (panel.list.tabs || []) : []
         Accessible.role: Accessible.PageTabList
         Accessible.name: "Subjects"
         delegate: C.AbstractButton {
@@ -96,7 +101,7 @@ Item {
         anchors { left: parent.left; right: parent.right; top: tabs.bottom; bottom: parent.bottom; margins: 32 }
         spacing: 24
         clip: true
-        model: panel.list.cards || []
+        model: panel.ready ? (panel.list.cards || []) : []
         Accessible.role: Accessible.List
         Accessible.name: "Quizzes of this subject"
         delegate: QuizCard {

@@ -8,6 +8,7 @@ import "../home"
 Item {
     id: root
     readonly property var o: Quiz.scene.view.overview
+    property bool ready: false
 
     Accessible.role: Accessible.Pane
     Accessible.name: "Quiz overview"
@@ -68,7 +69,7 @@ Item {
                         width: parent.width
                         spacing: 16
                         Repeater {
-                            model: [
+                            model: !root.ready ? [] : [
                                 { name: "quizOverviewQuestions", label: "Questions", value: root.o.questionNumberField },
                                 { name: "quizOverviewDuration", label: "Time", value: root.o.durationField },
                                 { name: "quizOverviewMarks", label: "Marks", value: root.o.marksField }
@@ -114,7 +115,7 @@ Item {
                 font.weight: Font.Black
             }
             Repeater {
-                model: root.o.outcomes || []
+                model: root.ready ? (root.o.outcomes || []) : []
                 delegate: OutcomeCard {
                     required property var modelData
                     required property int index

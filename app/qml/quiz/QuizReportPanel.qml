@@ -9,6 +9,7 @@ import "../home"
 Item {
     id: root
     readonly property var r: Quiz.scene.view.summary
+    property bool ready: false
 
     Accessible.role: Accessible.Pane
     Accessible.name: "Quiz report"
@@ -76,7 +77,7 @@ Item {
                 columns: 2
                 spacing: 16
                 Repeater {
-                    model: [
+                    model: !root.ready ? [] : [
                         { name: "quizCorrect", label: "Right answers", value: root.r.correctAnswersField, tint: Theme.mint },
                         { name: "quizWrong", label: "Wrong answers", value: root.r.wrongAnswersField, tint: Theme.coral },
                         { name: "quizAccuracy", label: "Accuracy (%)", value: root.r.accuracyField, tint: Theme.sun },
@@ -117,7 +118,7 @@ Item {
                     spacing: 10
                     HomeText { text: "Right answers by thinking skill"; font.weight: Font.Black }
                     Repeater {
-                        model: [
+                        model: !root.ready ? [] : [
                             { name: "quizSkillRecall", value: root.r.recallField, tint: "#879EE7" },
                             { name: "quizSkillUnderstand", value: root.r.understandField, tint: "#49C5CC" },
                             { name: "quizSkillApply", value: root.r.applyField, tint: "#5CCD9B" },
@@ -140,7 +141,7 @@ Item {
                 }
             }
             Repeater {
-                model: [
+                model: !root.ready ? [] : [
                     { title: "Strong skills", list: root.r.strongSkillsSpawn || [], name: "quizStrong", tint: Theme.mint },
                     { title: "Skills to work on", list: root.r.weakSkillsSpawn || [], name: "quizWeak", tint: Theme.coral }
                 ]

@@ -8,6 +8,9 @@ Item {
     id: root
     objectName: "quizScene"
     readonly property var panels: Quiz.scene.view.panels
+    // The scene is made asynchronously; lists are filled once it is complete,
+    // so that no delegate still incubating loses its model (see QuizListPanel).
+    property bool ready: false
 
     Accessible.role: Accessible.Pane
     Accessible.name: "Quiz"
@@ -18,6 +21,7 @@ Item {
         objectName: "quizOverview"
         anchors.fill: parent
         visible: root.panels.overview
+        ready: root.ready
     }
     QuizPlayPanel {
         objectName: "quizPlay"
@@ -28,6 +32,7 @@ Item {
         objectName: "quizReport"
         anchors.fill: parent
         visible: root.panels.summary
+        ready: root.ready
     }
     QuizReviewPanel {
         objectName: "quizReview"
@@ -37,6 +42,7 @@ Item {
 
     Component.onCompleted: {
         Quiz.scene.call("Open")
+        Qt.callLater(() => { root.ready = true })
         forceActiveFocus()
     }
 }
