@@ -384,6 +384,16 @@ TEST_F(SigninFlow, TheLoginControlsAreReachableByTabAndNamed) {
         ASSERT_TRUE(accessible) << control;
         EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << control;
     }
+    // Toggled through its accessibility action, as a screen reader does it,
+    // the terms box tells the screen, which then offers Get OTP.
+    Call("SetTermsAccepted", {false});
+    WaitForFrames(window);
+    ASSERT_FALSE(View().OTPScreenRegistration.getOtpInteractable);
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(Item("termsToggle"));
+    ASSERT_TRUE(box && box->actionInterface());
+    box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(WaitUntil([&] { return View().OTPScreenRegistration.termsAccepted; }, 2000));
+    EXPECT_TRUE(View().OTPScreenRegistration.getOtpInteractable);
     // Space presses the focused control: Get OTP asks for a code.
     Item("getOtpButton")->forceActiveFocus();
     QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);

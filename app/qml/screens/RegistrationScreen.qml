@@ -249,7 +249,10 @@ Item {
                         implicitHeight: 56
                         anchors.verticalCenter: parent.verticalCenter
                         Accessible.name: "I accept the terms and conditions"
-                        onToggled: root.bridge.call("SetTermsAccepted", [checked])
+                        // Whichever way it changes (pointer, keys, or an
+                        // accessibility action, which sets `checked` alone).
+                        onCheckedChanged: if (checked !== login.l.termsAccepted)
+                                              root.bridge.call("SetTermsAccepted", [checked])
 
                         indicator: Rectangle {
                             x: 0; y: 0
