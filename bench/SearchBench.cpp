@@ -6,12 +6,13 @@
 // the pairs' ratios.
 
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <map>
-#include <optional>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "core/SoundPrefs.h"
 #include "home/SearchBar.h"
 #include "platform/SystemClock.h"
+#include "platform/sqlite/SqlitePreferences.h"
 
 namespace {
 
@@ -39,29 +41,6 @@ struct NullAudio : zr::IAudio {
     void PlayMusic(const std::string&, float) override {}
     void PauseAllMusic() override {}
     void ResumeAllMusic() override {}
-};
-
-struct MapPreferences : zr::IPreferences {
-    std::map<std::string, std::string, std::less<>> strings;
-    std::optional<std::string> GetString(std::string_view key) override {
-        auto it = strings.find(key);
-        if (it == strings.end()) return std::nullopt;
-        return it->second;
-    }
-    std::optional<int32_t> GetInt(std::string_view) override { return std::nullopt; }
-    std::optional<float> GetFloat(std::string_view) override { return std::nullopt; }
-    bool SetString(std::string_view key, std::string_view value) override {
-        strings[std::string(key)] = std::string(value);
-        return true;
-    }
-    bool SetInt(std::string_view, int32_t) override { return true; }
-    bool SetFloat(std::string_view, float) override { return true; }
-    bool HasKey(std::string_view key) override { return strings.find(key) != strings.end(); }
-    bool DeleteKey(std::string_view key) override { return strings.erase(std::string(key)) > 0; }
-    bool DeleteAll() override {
-        strings.clear();
-        return true;
-    }
 };
 
 // Names made of words of school subjects, deterministic.
@@ -148,7 +127,15 @@ int main(int argc, char** argv) {
     NullAnalytics client;
     zr::SegmentAnalytics analytics(client, session, clock);
     NullAudio audio;
-    MapPreferences prefs;
+    // The recent list is stored when the panel is shown; a keystroke stores nothing.
+    std::string dbPath = (std::filesystem::temp_directory_path() / "zr-bench-search-XXXXXX").string();
+    const int fd = mkstemp(dbPath.data());
+    if (fd < 0) {
+        std::fprintf(stderr, "bench: cannot create a temporary file\n");
+        return 1;
+    }
+    close(fd);
+    zr::SqlitePreferences prefs(dbPath);
     zr::SoundPrefs sounds(audio, prefs, session);
     zr::SearchBar search(session, prefs, analytics, sounds, {});
     search.InitSearchBar();
@@ -200,5 +187,7 @@ int main(int argc, char** argv) {
     std::printf("search_keystroke_vs_scan ratio=%.2f goal<=3.0%s\n", ratio,
                 ratio <= 3.0 ? "" : " MISS");
     benchmark::Shutdown();
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(dbPath + suffix, ec);
     return 0;
 }
