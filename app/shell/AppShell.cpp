@@ -31,6 +31,7 @@
 #include "shell/ProfilePanel.h"
 #include "shell/SearchPanel.h"
 #include "shell/QuizScene.h"
+#include "shell/ReviseScene.h"
 #include "shell/SigninScene.h"
 #include "shell/UiBehaviours.h"
 
@@ -110,6 +111,7 @@ AppShell::AppShell(Config config, ShellOptions options, QObject* parent)
         LeaderBoardServices{session_, api_, analytics_, audio_, navigation_, navigation_},
         sceneHost_);
     roundScenes_ = MakeRoundScenes(*this);
+    chapterEndScenes_ = MakeChapterEndScenes(*this);
     island_ = std::make_unique<IslandScene>(
         IslandServices{session_, api_, prefs_, analytics_, sounds_, audio_, navigation_,
                        navigation_, banner_, internet_, scheduler_});

@@ -103,6 +103,7 @@ class AppShell : public QObject, private IAppLifecycle {
     QtAudio& audio() { return audio_; }
     SceneHost& sceneHost() { return sceneHost_; }
     GameManagerForGame& session() { return session_; }
+    SoundPrefs& sounds() { return sounds_; }
     SigninScene& signin() { return *signin_; }
 
     // The device back key (Escape, or Back where there is one).
@@ -192,6 +193,7 @@ class AppShell : public QObject, private IAppLifecycle {
     std::unique_ptr<HomeworkScene> homework_;
     std::unique_ptr<LeaderBoardScene> leaderboard_;
     std::unique_ptr<QObject> roundScenes_;  // the question screen and the island report
+    std::unique_ptr<QObject> chapterEndScenes_;  // the Revise island
     std::unique_ptr<IslandScene> island_;
     std::unique_ptr<LearnScene> learn_;
     std::unique_ptr<BookmarksScene> bookmarks_;

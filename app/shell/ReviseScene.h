@@ -1,0 +1,45 @@
+#pragma once
+
+// The Revise island for the shell: its controller as the QML singleton
+// `Revise` (module Zozurud), made afresh every time the screen opens
+// ("Open"); the bridge stays, so QML keeps its bindings.
+
+#include <QObject>
+
+#include <memory>
+
+#include "platform/qt/QtScheduler.h"
+#include "play/ReviseScreen.h"
+#include "shell/SigninScene.h"
+
+namespace zr::qt {
+
+class AppShell;
+class ControllerBridge;
+
+class ReviseScene : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* screen READ screenBridge CONSTANT)
+
+  public:
+    explicit ReviseScene(AppShell& shell, QObject* parent = nullptr);
+    ~ReviseScene() override;
+
+    ReviseScreenUI& screen() { return *screen_; }
+    QObject* screenBridge() const;
+
+  private:
+    void MakeScreen();
+
+    AppShell& shell_;
+    QtScheduler scheduler_;
+    std::unique_ptr<ReviseScreenUI> screen_;
+    ViewForward<ReviseScreenView> view_{
+        [this]() -> const ReviseScreenView& { return screen_->view(); }};
+    ControllerBridge* bridge_ = nullptr;
+};
+
+// The screens of the chapter's end, kept by the shell.
+std::unique_ptr<QObject> MakeChapterEndScenes(AppShell& shell);
+
+}  // namespace zr::qt
