@@ -13,6 +13,8 @@
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QPointingDevice>
+#include <QTouchEvent>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QTemporaryDir>
@@ -197,6 +199,45 @@ TEST(UiShell, DialogSlidesUpAndTheBackKeyClosesHelpAndSupport) {
     EXPECT_TRUE(
         WaitUntil([&] { return dialog.state() == zr::ConfirmationDialog::State::Hidden; }, 2000));
     EXPECT_TRUE(WaitUntil([] { return !Item("confirmationDialog")->isVisible(); }, 5000));
+}
+
+TEST(UiShell, OnlyTheFirstFingerOfATouchCounts) {
+    QQmlComponent component(&gShell->engine());
+    component.setData("import QtQuick\n"
+                      "MultiPointTouchArea {\n"
+                      "    property int most: 0\n"
+                      "    property int pressed: 0\n"
+                      "    anchors.fill: parent\n"
+                      "    z: 1000\n"
+                      "    maximumTouchPoints: 5\n"
+                      "    onPressed: function(points) { pressed += points.length }\n"
+                      "    onTouchUpdated: function(points) { most = Math.max(most, points.length) }\n"
+                      "}\n",
+                      QUrl());
+    std::unique_ptr<QObject> made(component.create());
+    ASSERT_TRUE(made) << component.errorString().toStdString();
+    auto* area = qobject_cast<QQuickItem*>(made.get());
+    area->setParentItem(gShell->window()->contentItem());
+    WaitForFrames(gShell->window());
+
+    static QPointingDevice screen("zr test touch screen", 4242, QInputDevice::DeviceType::TouchScreen,
+                                  QPointingDevice::PointerType::Finger,
+                                  QInputDevice::Capability::Position, 5, 0);
+    auto points = [](QEventPoint::State state) {
+        QList<QEventPoint> list;
+        list.append(QEventPoint(1, state, QPointF(100, 200), QPointF(100, 200)));
+        list.append(QEventPoint(2, state, QPointF(300, 400), QPointF(300, 400)));
+        return list;
+    };
+    QTouchEvent begin(QEvent::TouchBegin, &screen, Qt::NoModifier,
+                      points(QEventPoint::State::Pressed));
+    QCoreApplication::sendEvent(gShell->window(), &begin);
+    QTouchEvent end(QEvent::TouchEnd, &screen, Qt::NoModifier,
+                    points(QEventPoint::State::Released));
+    QCoreApplication::sendEvent(gShell->window(), &end);
+    WaitForFrames(gShell->window());
+    EXPECT_EQ(area->property("pressed").toInt(), 1) << "a second finger was let through";
+    EXPECT_LE(area->property("most").toInt(), 1);
 }
 
 class QuestionPage : public ::testing::Test {
