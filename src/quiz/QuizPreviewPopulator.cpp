@@ -55,6 +55,9 @@ void QuizPreviewPopulator::OnQuizPreviewGet() {
     }
     view_.quizEmpty = list.rails.empty();
     if (!view_.tabs.empty()) OnValueChange(0, true);
+    // The list came from the server, so the statements kept on the device
+    // (a quiz finished offline among them) can go now.
+    s_.api.SavePendingDataToServer();
     s_.analytics.TrackScreen(
         "kriv_quiz_preview_screen_load",
         s_.analytics.Common().Add("quiz_empty", view_.quizEmpty).Append(s_.analytics.User()));

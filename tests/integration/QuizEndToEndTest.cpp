@@ -222,14 +222,16 @@ TEST_F(QuizEndToEnd, ASampleQuizArrivesOnceItsCardShowsTheAccuracyAndAnOfflineOn
     ASSERT_TRUE(prefs_->HasKey(Queue()));
     EXPECT_EQ(session_.currentUserData.assessmentDetails.size(), 2u);
 
-    // Back again: the next flush sends it, once, however often it runs.
+    // Back again: the quiz list, once it arrives, sends it; it arrives once,
+    // however often the queue is flushed.
     StartServer();
     OpenClient();
     list = std::make_unique<QuizPreviewPopulator>(Services());
-    for (int flush = 0; flush < 2; ++flush) {
-        client_->api.SavePendingDataToServer();
-        ASSERT_TRUE(RunUntil([&] { return !prefs_->HasKey(Queue()); }));
-    }
+    ASSERT_GE(ListAndFind(*list), 0);
+    ASSERT_TRUE(RunUntil([&] { return !prefs_->HasKey(Queue()); }));
+    client_->api.SavePendingDataToServer();
+    ListAndFind(*list);
+    RunUntil([] { return false; }, 0.5);
     EXPECT_EQ(QuizStatementsOnServer(), 2u);
 }
 
