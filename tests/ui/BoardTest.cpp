@@ -23,6 +23,7 @@
 #include "home/BookmarkStore.h"
 #include "home/BookmarksPopulator.h"
 #include "home/HomeworkPanel.h"
+#include "platform/QtWebView.h"
 #include "home/LeaderBoardUI.h"
 #include "shell/AppShell.h"
 #include "shell/HomeScene.h"
@@ -288,11 +289,13 @@ TEST(Board, HomeworkListsChaptersAndIslandsAndOpensAChapter) {
     ASSERT_TRUE(homework) << homework.error();
     Shell().session().currentHomeworkData = *homework;
     Home().screen().ShowHomework();
-    WaitForFrames(Shell().window());
-    EXPECT_FALSE(Shown("homeworkMessage"));
-    QQuickItem* list = Item("homeworkList");
-    ASSERT_TRUE(list);
-    EXPECT_EQ(list->property("count").toInt(), 4);
+    EXPECT_TRUE(WaitUntil(
+        [] {
+            QQuickItem* list = Item("homeworkList");
+            return list && list->property("count").toInt() == 4 && !Shown("homeworkMessage");
+        },
+        5000))
+        << "the four elements are not listed";
     Shot("03-homework-items");
 
     // Play on the first card opens Light on the island map.
@@ -319,9 +322,13 @@ TEST(Board, HomeworkWithNothingSetSaysSo) {
     ShowHomeworkPanel();
     Shell().session().currentHomeworkData = zr::Homework::Root{200, {}};
     Home().screen().ShowHomework();
-    WaitForFrames(Shell().window());
-    EXPECT_TRUE(Shown("homeworkMessage"));
-    EXPECT_EQ(TextOf("homeworkMessageText").toStdString(), zr::HomeworkPanel::kEmptyMessage);
+    EXPECT_TRUE(WaitUntil(
+        [] {
+            return Shown("homeworkMessage") &&
+                   TextOf("homeworkMessageText").toStdString() == zr::HomeworkPanel::kEmptyMessage;
+        },
+        5000))
+        << "no empty-list message";
     Shot("04-homework-empty");
     BackKey();
     ASSERT_TRUE(WaitUntil([] { return Shown("homeFeed"); }, 5000));
@@ -386,6 +393,24 @@ TEST(Board, BookmarksOfTwoSubjectsOpenDeleteAndGoBack) {
     // The slide viewer shows the first concept on the concept page.
     Press("bookmarkOpen0");
     ASSERT_TRUE(WaitUntil([] { return Shown("bookmarkViewer"); }, 3000));
+    QQuickItem* page = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (page = Item("bookmarkPage")) != nullptr; }, 5000));
+    auto* web = page->property("adapter").value<zr::qt::QtWebView*>();
+    ASSERT_TRUE(web);
+    QString text;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            bool done = false;
+            web->RunScriptForResult(QStringLiteral("document.body ? document.body.innerText : ''"),
+                                    [&](const QVariant& r) {
+                                        text = r.toString();
+                                        done = true;
+                                    });
+            WaitUntil([&] { return done; }, 3000);
+            return text.contains(QStringLiteral("friendly lines"));
+        },
+        15000))
+        << "the concept page did not show the concept: " << text.toStdString();
     WaitForFrames(Shell().window());
     Shot("06-bookmark-viewer");
     BackKey();  // closes the viewer, not the screen

@@ -39,7 +39,9 @@ Item {
         spacing: 24
         clip: true
         keyNavigationEnabled: true
-        model: panel.view ? panel.view.elements : []
+        // Only while on show: a screen on its way out must not rebuild its list
+        // when a late answer arrives.
+        model: panel.visible && panel.view ? panel.view.elements : []
         footer: Item { width: 1; height: 40 }
         delegate: HomeworkCard {
             required property var modelData
