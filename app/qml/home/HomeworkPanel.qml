@@ -7,6 +7,11 @@ import "../components"
 Item {
     id: panel
     readonly property var view: Homework.view
+    // The screen is made asynchronously: delegates made then could still be
+    // incubating when an answer replaces their model (which the QML engine
+    // does not survive), so the list is only filled once the panel is complete.
+    property bool ready: false
+    Component.onCompleted: Qt.callLater(() => { panel.ready = true })
     Accessible.role: Accessible.Pane
     Accessible.name: "Homework"
 
@@ -40,8 +45,8 @@ Item {
         clip: true
         keyNavigationEnabled: true
         // Only while on show: a screen on its way out must not rebuild its list
-        // when a late answer arrives.
-        model: panel.visible && panel.view ? panel.view.elements : []
+        // when a late answer arrives; and only once complete (see `ready`).
+        model: panel.ready && panel.visible && panel.view ? panel.view.elements : []
         footer: Item { width: 1; height: 40 }
         delegate: HomeworkCard {
             required property var modelData
