@@ -68,6 +68,7 @@ void DevServer::Start() {
     }
     HttpLimits limits;
     limits.maxBodyBytes = options_.maxBodyBytes;
+    limits.maxConnections = options_.maxConnections;
     // A few threads read and write for every connection, whatever their number.
     const int ioThreads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 8u));
     http_ = std::make_unique<HttpServer>(ioThreads, options_.threads, limits, options_.log);

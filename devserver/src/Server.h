@@ -27,6 +27,7 @@ struct ServerOptions {
     std::string videoDir;
     std::string quizFile;
     size_t maxBodyBytes = 2 * 1024 * 1024;
+    size_t maxConnections = 1000;  // per port
     int threads = 64;  // a request being answered holds one (inserts wait for their commit)
     bool log = false;  // one line per request on standard error
 };

@@ -2,7 +2,7 @@
 //
 //   zozurud-devserver [--data DIR] [--host H] [--port N] [--http-port N]
 //                     [--syllabus DIR] [--videos DIR] [--quizzes FILE]
-//                     [--threads N] [--log]
+//                     [--threads N] [--max-connections N] [--log]
 //
 // Prints "ready <api_base_url>" once it serves, and "otp <mobile> <code>" for
 // every one-time code. Ctrl-C (or SIGTERM) stops it cleanly.
@@ -27,7 +27,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: zozurud-devserver [--data DIR] [--host H] [--port N] [--http-port N]\n"
     "                         [--syllabus DIR] [--videos DIR] [--quizzes FILE]\n"
-    "                         [--threads N] [--log]\n"
+    "                         [--threads N] [--max-connections N] [--log]\n"
     "  --data DIR       data folder: keys, secrets, database, zozurud.json (default "
     "devserver-data)\n"
     "  --host H         address to listen on (default 127.0.0.1)\n"
@@ -37,7 +37,9 @@ constexpr const char* kUsage =
     "  --syllabus DIR   the sample syllabus (default: the source tree's devserver/syllabus)\n"
     "  --videos DIR     the concept videos (default: devserver/assets/videos)\n"
     "  --quizzes FILE   the quizzes (default: the syllabus's assessments/quizzes.json)\n"
-    "  --threads N      request threads per port (default 64)\n"
+    "  --threads N      request threads (default 64)\n"
+    "  --max-connections N  connections kept per port; the longest idle one\n"
+    "                   makes room for a new one (default 1000)\n"
     "  --log            one line per request on standard error\n";
 
 std::optional<int> Number(const std::string& text, int low, int high) {
@@ -104,6 +106,13 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.threads = *n;
+        } else if (arg == "--max-connections") {
+            const auto n = Number(take(), 1, 100000);
+            if (!n) {
+                std::cerr << "--max-connections needs a number from 1 to 100000\n";
+                return 2;
+            }
+            options.maxConnections = static_cast<size_t>(*n);
         } else if (arg == "--log") {
             options.log = true;
         } else {

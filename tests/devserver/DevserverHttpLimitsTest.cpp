@@ -110,6 +110,31 @@ TEST_F(DevserverHttpLimits, SlowConnectionsDoNotDelayRealRequests) {
     for (const int fd : slowPlain) close(fd);
 }
 
+// At the cap, a new connection takes the place of the one idle for longest.
+TEST(DevserverConnectionCap, TheLongestIdleConnectionMakesRoomForANewOne) {
+    DevserverProcess server("", {"--max-connections", "8"});
+    ASSERT_TRUE(server.Ready());
+    std::vector<std::unique_ptr<TestClient>> idle;
+    for (int i = 0; i < 8; ++i) {
+        idle.push_back(std::make_unique<TestClient>(server.HttpsPort(), server.config().tls_ca_file));
+        ASSERT_TRUE(idle.back()->Get("/generate_204")) << i;  // then idle, kept alive
+    }
+    auto fresh = server.Client();
+    auto r = fresh->Get(server.Signed("/lrs?verb=COMPLETED&user_id=1"));
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(r->status, 200);
+    // The oldest was closed; the newest of the others still serves on its connection.
+    idle.front()->set_read_timeout(5);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(idle.front()->ReadAnswer());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4))
+        << "the oldest idle connection is closed, not left waiting";
+    EXPECT_TRUE(idle.back()->Write("GET /generate_204 HTTP/1.1\r\nHost: x\r\n\r\n"));
+    auto again = idle.back()->ReadAnswer();
+    ASSERT_TRUE(again) << again.error();
+    EXPECT_EQ(again->status, 204);
+}
+
 TEST_F(DevserverHttpLimits, OnlyTls12WithForwardSecrecyAndAeadOrTls13AreOffered) {
     struct Case {
         const char* what;

@@ -26,7 +26,8 @@ int PortOf(const std::string& url) {
 
 }  // namespace
 
-DevserverProcess::DevserverProcess(std::string dataDir) : dataDir_(std::move(dataDir)) {
+DevserverProcess::DevserverProcess(std::string dataDir, std::vector<std::string> extraArgs)
+    : dataDir_(std::move(dataDir)) {
     if (dataDir_.empty()) {
         std::string pattern = (fs::temp_directory_path() / "zr-devserver-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) {
@@ -45,6 +46,7 @@ DevserverProcess::DevserverProcess(std::string dataDir) : dataDir_(std::move(dat
     std::vector<std::string> args = {
         ZR_DEVSERVER_BINARY, "--data",   dataDir_,         "--port",    "0", "--syllabus",
         data + "/syllabus",  "--videos", data + "/videos", "--threads", "16"};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     const std::string errorLog = dataDir_ + "/stderr.log";
     pid_ = fork();
     if (pid_ == 0) {

@@ -23,7 +23,7 @@ class DevserverProcess {
   public:
     // Starts the server on `dataDir` (a new temporary folder when empty) and
     // waits for its ready line; fails the current test when it does not come.
-    explicit DevserverProcess(std::string dataDir = "");
+    explicit DevserverProcess(std::string dataDir = "", std::vector<std::string> extraArgs = {});
     ~DevserverProcess();
     DevserverProcess(const DevserverProcess&) = delete;
     DevserverProcess& operator=(const DevserverProcess&) = delete;
