@@ -193,7 +193,7 @@ class AppShell : public QObject, private IAppLifecycle {
     std::unique_ptr<HomeworkScene> homework_;
     std::unique_ptr<LeaderBoardScene> leaderboard_;
     std::unique_ptr<QObject> roundScenes_;  // the question screen and the island report
-    std::unique_ptr<QObject> chapterEndScenes_;  // the Revise island
+    std::unique_ptr<QObject> chapterEndScenes_;  // the Revise island, the treasure report
     std::unique_ptr<IslandScene> island_;
     std::unique_ptr<LearnScene> learn_;
     std::unique_ptr<BookmarksScene> bookmarks_;

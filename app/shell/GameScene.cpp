@@ -17,8 +17,8 @@ GameScene::GameScene(AppShell& shell, QObject* parent) : QObject(parent), shell_
     // Where the platform stops an application in the background, the question's
     // time stops with it; a window that only lost its focus keeps counting.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
-        game_->questionController().OnApplicationPause(s == Qt::ApplicationSuspended ||
-                                                       s == Qt::ApplicationHidden);
+        game_->activeRound().OnApplicationPause(s == Qt::ApplicationSuspended ||
+                                                s == Qt::ApplicationHidden);
     });
     qmlRegisterSingletonInstance("Zozurud", 1, 0, "Game", this);
 }
@@ -39,6 +39,9 @@ void GameScene::MakeScreen() {
     auto& q = game_->questionController();
     q.OnViewChanged([this] { roundView_.Notify(); });
     q.animationManager()->OnViewChanged([this] { animationView_.Notify(); });
+    auto& t = game_->treasureController();
+    t.OnViewChanged([this] { roundView_.Notify(); });
+    t.animationManager()->OnViewChanged([this] { animationView_.Notify(); });
 }
 
 QObject* GameScene::screenBridge() const {
@@ -65,9 +68,17 @@ void GameScene::MakeBridges() {
 
     auto round = [this]() -> QuestionController& { return game_->questionController(); };
     auto* r = roundBridge_ = ControllerBridge::Make(this, "gameRound", roundView_);
-    r->Operation("TrueAndFalseButtonClick", [round](Args a) {
-        round().TrueAndFalseButtonClick(a.value(0).toString().toStdString());
+    r->Operation("TrueAndFalseButtonClick", [this, round](Args a) {
+        const std::string answer = a.value(0).toString().toStdString();
+        if (game_->treasureMode()) {
+            game_->treasureController().TrueAndFalseButtonClick(answer);
+        } else {
+            round().TrueAndFalseButtonClick(answer);
+        }
         return QVariant();
+    });
+    r->Operation("PressContinue", [this] {
+        game_->treasureController().CharacterResettingAfterRightAttempted(true);
     });
     r->Operation("PressReplay", [round] { round().PressReplay(); });
     r->Operation("PressRelearn", [round] { round().PressRelearn(); });

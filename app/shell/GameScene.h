@@ -51,9 +51,9 @@ class GameScene : public QObject {
 
     ViewForward<GameUIView> screenView_{[this]() -> const GameUIView& { return game_->view(); }};
     ViewForward<QuestionRoundView> roundView_{
-        [this]() -> const QuestionRoundView& { return game_->questionController().view(); }};
+        [this]() -> const QuestionRoundView& { return game_->activeRound().view(); }};
     ViewForward<AnimationManagerView> animationView_{[this]() -> const AnimationManagerView& {
-        return game_->questionController().animationManager()->view();
+        return game_->activeRound().animationManager()->view();
     }};
     ControllerBridge* screenBridge_ = nullptr;
     ControllerBridge* roundBridge_ = nullptr;

@@ -6,6 +6,7 @@
 #include "core/SegmentAnalytics.h"
 #include "reports/PerformanceController.h"
 #include "shell/AppShell.h"
+#include "shell/TreasureScene.h"
 
 namespace zr::qt {
 
@@ -55,6 +56,7 @@ void ReviseScene::MakeScreen() {
 std::unique_ptr<QObject> MakeChapterEndScenes(AppShell& shell) {
     auto holder = std::make_unique<QObject>();
     new ReviseScene(shell, holder.get());
+    new TreasureScene(shell, holder.get());
     return holder;
 }
 

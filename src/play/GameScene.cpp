@@ -10,7 +10,13 @@ GameUI::GameUI(const RoundServices& services, INavigator& navigator, IConfirmati
     : services_(services),
       navigator_(navigator),
       dialog_(dialog),
-      questionController_(services, *this) {}
+      questionController_(services, *this),
+      treasureController_(services) {
+    treasureController_.OnFinished([this] {
+        Leave();
+        navigator_.ChangeScene(SceneName::TreasureCompletionScreen, false);
+    });
+}
 
 GameUI::~GameUI() {
     services_.scheduler.Cancel(opening_);
@@ -30,8 +36,11 @@ void GameUI::Open() {
                 GameScreenActivate();
                 return;
             case Screens::TreasureScreen:
+                treasureMode_ = true;
                 view_.treasureScreen = true;
-                break;
+                Changed();
+                treasureController_.ResetTreasureQuestionController();
+                return;
             case Screens::RelearnScreen:
             case Screens::RetestScreen:
                 view_.relearnScreen = true;
@@ -78,6 +87,7 @@ void GameUI::Leave() {
     services_.scheduler.Cancel(opening_);
     opening_ = kNoTask;
     questionController_.Leave();
+    treasureController_.Leave();
 }
 
 }  // namespace zr

@@ -3,8 +3,10 @@
 // GameUI: the question screen (GameScene). It shows one of its panels by the
 // session's screenNameForGameScreen, starts the island round in GameScreen
 // mode, asks before the round is left, and opens the report when the round
-// has been recorded. The treasure, retest and relearn modes are other
-// screens' rounds; until they exist the screen says so and offers the way back.
+// has been recorded. In TreasureScreen mode it runs the chapter's treasure
+// and opens the treasure report at its end. The retest and relearn modes are
+// other screens' rounds; until they exist the screen says so and offers the
+// way back.
 
 #include <functional>
 #include <memory>
@@ -13,6 +15,7 @@
 #include "core/UiServices.h"
 #include "data/json/Record.h"
 #include "play/QuestionController.h"
+#include "play/TreasureQuestionController.h"
 
 namespace zr {
 
@@ -51,6 +54,13 @@ class GameUI : public IGameUI {
     void Leave();
 
     QuestionController& questionController() { return questionController_; }
+    TreasureQuestionController& treasureController() { return treasureController_; }
+    // The round on show: the treasure's in TreasureScreen mode, else the island's.
+    QuestionHandler& activeRound() {
+        if (treasureMode_) return treasureController_;
+        return questionController_;
+    }
+    bool treasureMode() const { return treasureMode_; }
     const GameUIView& view() const { return view_; }
     void OnViewChanged(std::function<void()> listener) { listener_ = std::move(listener); }
 
@@ -61,6 +71,8 @@ class GameUI : public IGameUI {
     INavigator& navigator_;
     IConfirmationDialog& dialog_;
     QuestionController questionController_;
+    TreasureQuestionController treasureController_;
+    bool treasureMode_ = false;
     GameUIView view_;
     TaskId opening_ = kNoTask;
     std::function<void()> listener_;

@@ -173,6 +173,8 @@ class QuestionHandler {
     float SecondsTaken() const;
     // The concept id of the question shown, for the events.
     virtual std::string SlideId() const { return {}; }
+    // The round's events carry the island's properties (the treasure's do not).
+    virtual bool IslandEvents() const { return true; }
     // Chapter and island properties, `extra`, then the user's.
     void Track(const std::string& eventName, const JsonObject& extra);
     // After the solution is shown, in the island round only.

@@ -30,7 +30,8 @@ void QuestionHandler::Changed() {
 void QuestionHandler::Track(const std::string& eventName, const JsonObject& extra) {
     SegmentAnalytics& analytics = round_->analytics;
     JsonObject p = analytics.ChapterProperties();
-    p.Append(analytics.IslandProperties()).Append(extra).Append(analytics.User());
+    if (IslandEvents()) p.Append(analytics.IslandProperties());
+    p.Append(extra).Append(analytics.User());
     analytics.TrackEvent(eventName, p);
 }
 
@@ -108,15 +109,19 @@ void QuestionHandler::CallbackForTimeResetter(bool arePlayingTreasure, bool isTi
         timeRemainingToQuestion = 0;
         view_.timerFillAmount = 1;
         view_.timerText = "0";
-        Track(arePlayingTreasure ? "kriv_treasure_island_question_timeout"
-                                 : "kriv_concept_question_question_timeout",
-              JsonObject().Add("slide_id", SlideId()).Add("question_id", questionID));
+        if (arePlayingTreasure) {
+            Track("kriv_treasure_island_question_timeout",
+                  JsonObject().Add("question_id", questionID));
+        } else {
+            Track("kriv_concept_question_question_timeout",
+                  JsonObject().Add("slide_id", SlideId()).Add("question_id", questionID));
+        }
     }
     WrongAnswerOrTimeOver(arePlayingTreasure);
     ShowSolutionForGameScreenAndTreasureScreen(arePlayingTreasure, isTimeOver);
 }
 
-void QuestionHandler::WrongAnswerOrTimeOver(bool /*arePlayingTreasure*/) {
+void QuestionHandler::WrongAnswerOrTimeOver(bool arePlayingTreasure) {
     canTimerStart = false;
     wrongAttemptedQuestion += 1;
     totalIncorrect += 1;
@@ -126,6 +131,8 @@ void QuestionHandler::WrongAnswerOrTimeOver(bool /*arePlayingTreasure*/) {
     q.timeTakenPerQuestion = SecondsTaken();
     q.correctAnswer = questionResult;
     questionData.push_back(q);
+    // A treasure is resumable after every answer, a time over included.
+    if (arePlayingTreasure) SavingTreasureDataAfterPlayedTreasure();
 }
 
 float QuestionHandler::SecondsTaken() const {

@@ -1,5 +1,6 @@
 #include "reports/TreasureReport.h"
 
+#include <cctype>
 #include <cmath>
 
 #include "core/HelperScript.h"
@@ -72,8 +73,15 @@ TreasureReviewPage DisplayTreasureReview(const MainSavedData::Root& treasureData
         page.commonDataForQuestionSolution = ToJson(question);
     }
     page.yourAnswerText = answer == "T" ? "True" : "False";
-    const bool right =
-        hasQuestion && hasAnswer && treasure[static_cast<size_t>(k)].answer == answer;
+    // The content's answer may come in lower case; the round reads it as upper.
+    std::string expected;
+    if (hasQuestion) {
+        for (char c : treasure[static_cast<size_t>(k)].answer) {
+            if (!std::isspace(static_cast<unsigned char>(c)))
+                expected += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+    }
+    const bool right = hasQuestion && hasAnswer && expected == answer;
     page.correctAnswerText = right ? "<color=#89C5A1>Your Answer was Correct!</color>"
                                    : "<color=#D84A41>Your Answer was Incorrect!</color>";
     return page;

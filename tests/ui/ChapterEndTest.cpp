@@ -18,6 +18,9 @@
 #include "data/APIHandler.h"
 #include "data/json/Record.h"
 #include "shell/AppShell.h"
+#include "shell/GameScene.h"
+#include "shell/TreasureScene.h"
+#include <QQmlEngine>
 #include "shell/Screenshot.h"
 
 namespace {
@@ -64,6 +67,32 @@ void BackKey() {
     QCoreApplication::sendEvent(Shell().window(), &esc);
 }
 
+template <class T>
+T* Singleton(const char* name) {
+    QQmlEngine* engine = &Shell().engine();
+    return qobject_cast<T*>(engine->singletonInstance<QObject*>(qmlTypeId("Zozurud", 1, 0, name)));
+}
+
+void Press(const char* name) {
+    QQuickItem* item = Item(QLatin1String(name));
+    ASSERT_TRUE(item) << name;
+    QMetaObject::invokeMethod(item, "activate");
+}
+
+// The shown page of the web view item `name` has loaded.
+bool PageLoaded(const char* name) {
+    QQuickItem* item = Item(QLatin1String(name));
+    QObject* web = item ? item->property("webView").value<QObject*>() : nullptr;
+    return web && !web->property("loading").toBool() &&
+           web->property("loadProgress").toInt() == 100;
+}
+
+void WaitForPages(bool solution) {
+    EXPECT_TRUE(WaitUntil([solution] {
+        return PageLoaded("questionView") && (!solution || PageLoaded("solutionView"));
+    }, 15000)) << "the question pages did not load";
+}
+
 bool OnScene(SceneName scene) {
     return Shell().navigation().view().currentScene == zr::ToIndex(scene) &&
            !Shell().navigation().loading();
@@ -99,6 +128,26 @@ zr::ContentHandler::Chapter FixtureChapter() {
         }
         c.topic.push_back(topic);
     }
+    const char* statements[] = {
+        "The number 1,00,000 is read as one lakh.",
+        "The smallest five-digit number is 10,000.",
+        "Ten millions make one crore.",
+        "The successor of 9,999 is 9,998.",
+        "The Roman numeral for 50 is L.",
+        "A hundred thousand is the same as one lakh.",
+        "Estimating 487 to the nearest hundred gives 400.",
+        "The greatest four-digit number is 9,999.",
+        "One million equals ten lakh.",
+        "The place value of 7 in 7,035 is 700."};
+    for (int k = 0; k < 10; ++k) {
+        zr::ContentHandler::Treasure t;
+        t.questionId = "tr-" + std::to_string(k);
+        t.questionText = statements[k];
+        t.solution = "Count the places from the right: ones, tens, hundreds, thousands.";
+        t.answer = (k == 3 || k == 6 || k == 9) ? "F" : "T";
+        t.is_reviewed = 1;
+        c.treasure.push_back(t);
+    }
     return c;
 }
 
@@ -123,6 +172,26 @@ void StoreIsland(const zr::ContentHandler::Chapter& c, int t, const std::vector<
     s.result.corrected_mistake = std::move(corrected);
     Shell().preferences().SetString(
         zr::APIHandler::IslandStatementKey(kMobile, c.slug, topic.slug), zr::ToJson(s));
+}
+
+void UseChapter() {
+    const auto chapter = FixtureChapter();
+    auto& session = Shell().session();
+    session.currentUserData.user_mobile = kMobile;
+    session.currentUserData.id = "u-end-1";
+    session.currentChapterData = chapter;
+    session.subjectID = chapter.subject_id;
+    session.currentChapterID = chapter.chapter_id;
+    session.currentChapterName = chapter.chapter_name;
+    session.currentChapterSlug = chapter.slug;
+}
+
+void GoTo(SceneName scene) {
+    Shell().navigation().HideDownloadingScreen();
+    Shell().navigation().ChangeScene(SceneName::Bookmarks, false);
+    ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::Bookmarks); }, 8000));
+    Shell().navigation().ChangeScene(scene, false);
+    ASSERT_TRUE(WaitUntil([scene] { return OnScene(scene); }, 8000));
 }
 
 void OpenRevise(const std::vector<std::string>& correctedOn1, const std::vector<std::string>& correctedOn3) {
@@ -176,6 +245,67 @@ TEST(ChapterEndUi, EverythingRevisedTheTreasureButtonLeadsOn) {
     EXPECT_TRUE(WaitUntil([] { return OnScene(SceneName::IslandScreen); }, 8000));
     EXPECT_EQ(Shell().preferences().GetString(zr::APIHandler::ReviseMarkerKey(kMobile, kSlug), ""),
               "Revised");
+}
+
+TEST(ChapterEndUi, ATreasureQuestionItsSolutionAndTheReportWithItsReview) {
+    UseChapter();
+    const std::string key = zr::APIHandler::TreasureStatementKey(kMobile, kSlug);
+    Shell().preferences().DeleteKey(key);
+    Shell().session().screenNameForGameScreen = zr::Screens::TreasureScreen;
+    GoTo(SceneName::GameScene);
+    auto* game = Singleton<zr::qt::GameScene>("Game");
+    ASSERT_TRUE(game);
+    ASSERT_TRUE(WaitUntil([&] { return game->screen().treasureMode() && Item("answerControls"); },
+                          8000));
+    auto& t = game->screen().treasureController();
+    EXPECT_EQ(t.questionID, "tr-0");
+    WaitForPages(false);
+    Shot("treasure-question");
+
+    // A wrong answer: the solution with its continue button only.
+    t.TrueAndFalseButtonClick(t.questionResult == "T" ? "F" : "T");
+    ASSERT_TRUE(WaitUntil([] { return Item("continueButton") != nullptr; }, 8000));
+    EXPECT_EQ(Item("replayButton"), nullptr);
+    WaitForPages(true);
+    Shot("treasure-solution");
+    Press("continueButton");
+    ASSERT_TRUE(WaitUntil([&] { return t.questionID == "tr-1"; }, 8000));
+    EXPECT_NE(Shell().preferences().GetString(key, "").find("\"tr-0\""), std::string::npos);
+
+    // The other nine, right (the last one wrong).
+    for (int k = 1; k < 10; ++k) {
+        ASSERT_TRUE(WaitUntil([&] { return t.canTimerStart && t.view().trueButtonInteractable; },
+                              8000));
+        t.TrueAndFalseButtonClick(k == 9 ? (t.questionResult == "T" ? "F" : "T") : t.questionResult);
+        if (k == 9) {
+            ASSERT_TRUE(WaitUntil([] { return Item("continueButton") != nullptr; }, 8000));
+            Press("continueButton");
+        } else {
+            ASSERT_TRUE(WaitUntil([&, k] { return t.currentTreasureQuestionCounter > k; }, 8000));
+        }
+    }
+    ASSERT_TRUE(WaitUntil(
+        [] { return OnScene(SceneName::TreasureCompletionScreen) && Item("treasureTotal"); },
+        10000))
+        << "the treasure report did not open";
+    EXPECT_EQ(Text("treasureAccuracyValue"), QStringLiteral("80%"));
+    EXPECT_EQ(Text("treasureKnowledgeValue").endsWith(QStringLiteral("/120")), true);
+    Shot("treasure-report");
+
+    Press("treasureReviewButton");
+    ASSERT_TRUE(WaitUntil([] { return Item("treasureReview") != nullptr; }, 8000));
+    EXPECT_EQ(Text("correctAnswerText"), QStringLiteral("Your Answer was Incorrect!"));
+    EXPECT_EQ(Item("reviewPrevious")->property("enabled").toBool(), false);
+    WaitForPages(true);
+    Shot("treasure-review-first");
+    Press("reviewNext");
+    ASSERT_TRUE(WaitUntil(
+        [] { return Text("correctAnswerText") == QStringLiteral("Your Answer was Correct!"); },
+        8000));
+    WaitForPages(true);
+    Shot("treasure-review-second");
+    BackKey();
+    EXPECT_TRUE(WaitUntil([] { return OnScene(SceneName::IslandScreen); }, 8000));
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ Item {
     readonly property var screen: Game.screen.view
     readonly property var round: Game.round.view
     readonly property var anim: Game.animation.view
-    readonly property bool playing: screen.gameScreen && round.notice === ""
+    readonly property bool treasure: screen.treasureScreen === true
+    readonly property bool playing: (screen.gameScreen || treasure) && round.notice === ""
 
     Accessible.role: Accessible.Pane
     Accessible.name: "Questions of " + round.islandName
@@ -53,7 +54,7 @@ Item {
             spacing: 14
             visible: root.playing
             Accessible.role: Accessible.Indicator
-            Accessible.name: "Concept " + (root.round.questionIndicator + 1) + " of " + root.round.questionIndicatorCount
+            Accessible.name: (root.treasure ? "Question " : "Concept ") + (root.round.questionIndicator + 1) + " of " + root.round.questionIndicatorCount
             Repeater {
                 model: root.round.questionIndicatorCount
                 Rectangle {
@@ -306,6 +307,15 @@ Item {
                 fill: Theme.coral
                 onClicked: Game.round.call("PressSkip")
             }
+            ZButton {
+                objectName: "continueButton"
+                visible: root.treasure
+                text: "CONTINUE"
+                Accessible.name: "Continue to the next question"
+                fill: Theme.coral
+                implicitWidth: 320
+                onClicked: Game.round.call("PressContinue")
+            }
         }
         Text {
             id: exhausted
@@ -336,7 +346,7 @@ Item {
     Rectangle {
         objectName: "roundNotice"
         readonly property string message: root.round.notice !== "" ? root.round.notice : root.screen.unavailableText
-        visible: message !== "" && (root.round.notice !== "" || !root.screen.gameScreen)
+        visible: message !== "" && (root.round.notice !== "" || !(root.screen.gameScreen || root.treasure))
         anchors.centerIn: parent
         width: parent.width - 96
         height: noticeColumn.implicitHeight + 80
