@@ -42,6 +42,7 @@ void GameScene::MakeScreen() {
     auto& t = game_->treasureController();
     t.OnViewChanged([this] { roundView_.Notify(); });
     t.animationManager()->OnViewChanged([this] { animationView_.Notify(); });
+    game_->retestController().OnViewChanged([this] { retestView_.Notify(); });
 }
 
 QObject* GameScene::screenBridge() const {
@@ -49,6 +50,9 @@ QObject* GameScene::screenBridge() const {
 }
 QObject* GameScene::roundBridge() const {
     return roundBridge_;
+}
+QObject* GameScene::retestBridge() const {
+    return retestBridge_;
 }
 QObject* GameScene::animationBridge() const {
     return animationBridge_;
@@ -59,6 +63,7 @@ void GameScene::MakeBridges() {
     auto* s = screenBridge_ = ControllerBridge::Make(this, "game", screenView_);
     s->Operation("Open", [this] {
         MakeScreen();
+        game_->SetHandedValues(shell_.navigation().storeValue);
         game_->Open();
         roundBridge_->Sync();
         animationBridge_->Sync();
@@ -85,6 +90,16 @@ void GameScene::MakeBridges() {
     r->Operation("PressSkip", [round] { round().PressSkip(); });
 
     animationBridge_ = ControllerBridge::Make(this, "gameAnimation", animationView_);
+
+    auto retest = [this]() -> RetestQuestionController& { return game_->retestController(); };
+    auto* t = retestBridge_ = ControllerBridge::Make(this, "gameRetest", retestView_);
+    t->Operation("TrueFalseButtonClickForRetestScreen", [retest](Args a) {
+        retest().TrueFalseButtonClickForRetestScreen(a.value(0).toString().toStdString());
+        return QVariant();
+    });
+    t->Operation("RefreshButtonClickOnRetestScreen",
+                 [retest] { retest().RefreshButtonClickOnRetestScreen(); });
+    t->Operation("BackButtonForRetestScreen", [retest] { retest().BackButtonForRetestScreen(); });
 }
 
 std::unique_ptr<QObject> MakeRoundScenes(AppShell& shell) {

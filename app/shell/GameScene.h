@@ -26,6 +26,7 @@ class GameScene : public QObject {
     Q_PROPERTY(QObject* screen READ screenBridge CONSTANT)
     Q_PROPERTY(QObject* round READ roundBridge CONSTANT)
     Q_PROPERTY(QObject* animation READ animationBridge CONSTANT)
+    Q_PROPERTY(QObject* retest READ retestBridge CONSTANT)
 
   public:
     // Registers the QML singleton `Game` (module Zozurud); make it before the
@@ -39,6 +40,7 @@ class GameScene : public QObject {
     QObject* screenBridge() const;
     QObject* roundBridge() const;
     QObject* animationBridge() const;
+    QObject* retestBridge() const;
 
   private:
     void MakeScreen();
@@ -58,6 +60,9 @@ class GameScene : public QObject {
     ControllerBridge* screenBridge_ = nullptr;
     ControllerBridge* roundBridge_ = nullptr;
     ControllerBridge* animationBridge_ = nullptr;
+    ViewForward<RetestView> retestView_{
+        [this]() -> const RetestView& { return game_->retestController().view(); }};
+    ControllerBridge* retestBridge_ = nullptr;
 };
 
 // Both screens of the round, owned by the shell for the whole run.

@@ -10,6 +10,7 @@
 
 #include "platform/qt/QtScheduler.h"
 #include "play/ReviseScreen.h"
+#include "reports/MistakePopup.h"
 #include "shell/SigninScene.h"
 
 namespace zr::qt {
@@ -36,6 +37,29 @@ class ReviseScene : public QObject {
     std::unique_ptr<ReviseScreenUI> screen_;
     ViewForward<ReviseScreenView> view_{
         [this]() -> const ReviseScreenView& { return screen_->view(); }};
+    ControllerBridge* bridge_ = nullptr;
+};
+
+// The mistake pop-up of the island report and the Revise island: the QML
+// singleton `Mistake`; one for the whole run.
+class MistakeScene : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* popup READ popupBridge CONSTANT)
+
+  public:
+    explicit MistakeScene(AppShell& shell, QObject* parent = nullptr);
+    ~MistakeScene() override;
+    static MistakeScene* Instance() { return instance_; }
+
+    MistakePopUpHandler& popup() { return *popup_; }
+    QObject* popupBridge() const;
+
+  private:
+    static MistakeScene* instance_;
+    QtScheduler scheduler_;
+    std::unique_ptr<MistakePopUpHandler> popup_;
+    ViewForward<MistakePopupView> view_{
+        [this]() -> const MistakePopupView& { return popup_->view(); }};
     ControllerBridge* bridge_ = nullptr;
 };
 

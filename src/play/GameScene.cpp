@@ -11,7 +11,8 @@ GameUI::GameUI(const RoundServices& services, INavigator& navigator, IConfirmati
       navigator_(navigator),
       dialog_(dialog),
       questionController_(services, *this),
-      treasureController_(services) {
+      treasureController_(services),
+      retestController_(services, navigator) {
     treasureController_.OnFinished([this] {
         Leave();
         navigator_.ChangeScene(SceneName::TreasureCompletionScreen, false);
@@ -41,8 +42,12 @@ void GameUI::Open() {
                 Changed();
                 treasureController_.ResetTreasureQuestionController();
                 return;
-            case Screens::RelearnScreen:
             case Screens::RetestScreen:
+                view_.retestScreen = true;
+                Changed();
+                retestController_.OpenRetestScreen(handed_);
+                return;
+            case Screens::RelearnScreen:
                 view_.relearnScreen = true;
                 break;
         }

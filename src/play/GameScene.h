@@ -15,6 +15,7 @@
 #include "core/UiServices.h"
 #include "data/json/Record.h"
 #include "play/QuestionController.h"
+#include "play/RetestQuestionController.h"
 #include "play/TreasureQuestionController.h"
 
 namespace zr {
@@ -23,11 +24,12 @@ struct GameUIView {
     bool gameScreen = false;
     bool relearnScreen = false;
     bool treasureScreen = false;
+    bool retestScreen = false;
     // Shown instead of a round that cannot be played here yet.
     std::string unavailableText;
     bool operator==(const GameUIView&) const = default;
     ZR_FIELDS(GameUIView, ZR_F(gameScreen), ZR_F(relearnScreen), ZR_F(treasureScreen),
-              ZR_F(unavailableText))
+              ZR_F(retestScreen), ZR_F(unavailableText))
 };
 
 class GameUI : public IGameUI {
@@ -61,6 +63,9 @@ class GameUI : public IGameUI {
         return questionController_;
     }
     bool treasureMode() const { return treasureMode_; }
+    RetestQuestionController& retestController() { return retestController_; }
+    // The values the screen before handed over (storeValue), read when it opens.
+    void SetHandedValues(std::vector<std::string> values) { handed_ = std::move(values); }
     const GameUIView& view() const { return view_; }
     void OnViewChanged(std::function<void()> listener) { listener_ = std::move(listener); }
 
@@ -72,6 +77,8 @@ class GameUI : public IGameUI {
     IConfirmationDialog& dialog_;
     QuestionController questionController_;
     TreasureQuestionController treasureController_;
+    RetestQuestionController retestController_;
+    std::vector<std::string> handed_;
     bool treasureMode_ = false;
     GameUIView view_;
     TaskId opening_ = kNoTask;

@@ -122,6 +122,9 @@ zr::ContentHandler::Chapter FixtureChapter() {
                 question.questionId = concept_.concept_id + "-q" + std::to_string(q);
                 question.concept_id = concept_.concept_id;
                 question.answer = q % 2 ? "T" : "F";
+                question.quetions = "Statement " + std::to_string(q) + " of concept " +
+                                    std::to_string(k) + ": 10 lakh make one million.";
+                question.solution = "One million is 10,00,000, which is ten lakh.";
                 concept_.question.push_back(question);
             }
             topic.concept_.push_back(concept_);
@@ -245,6 +248,53 @@ TEST(ChapterEndUi, EverythingRevisedTheTreasureButtonLeadsOn) {
     EXPECT_TRUE(WaitUntil([] { return OnScene(SceneName::IslandScreen); }, 8000));
     EXPECT_EQ(Shell().preferences().GetString(zr::APIHandler::ReviseMarkerKey(kMobile, kSlug), ""),
               "Revised");
+}
+
+TEST(ChapterEndUi, AMistakeRetestedWrongThenRight) {
+    OpenRevise({"te-1-c2"}, {});
+    const std::string key = zr::APIHandler::IslandStatementKey(kMobile, kSlug, "end-topic-1");
+    // Concept 2 of the list: the fourth concept of the first island.
+    Press("reviseConcept1");
+    ASSERT_TRUE(WaitUntil([] { return Item("mistakePopup") != nullptr; }, 8000));
+    EXPECT_EQ(Text("userAnswerForMistakePopup"), QStringLiteral("Answer: True"));
+    WaitForPages(true);
+    Shot("mistake-popup");
+    // The back key closes the pop-up first.
+    BackKey();
+    ASSERT_TRUE(WaitUntil([] { return Item("mistakePopup") == nullptr; }, 8000));
+    EXPECT_TRUE(OnScene(SceneName::ReviseScreen));
+
+    Press("reviseConcept1");
+    ASSERT_TRUE(WaitUntil([] { return Item("retestConceptButtonForMistakePopup") != nullptr; },
+                          8000));
+    Press("retestConceptButtonForMistakePopup");
+    ASSERT_TRUE(WaitUntil(
+        [] { return OnScene(SceneName::GameScene) && Item("trueButtonForRetest") != nullptr; },
+        8000))
+        << "the retest did not open";
+    auto* game = Singleton<zr::qt::GameScene>("Game");
+    auto& retest = game->screen().retestController();
+    WaitForPages(false);
+    Shot("retest-question");
+
+    const std::string wrong = retest.correctAnswerForRetestScreen == "T" ? "F" : "T";
+    Press(wrong == "T" ? "trueButtonForRetest" : "falseButtonForRetest");
+    ASSERT_TRUE(WaitUntil([] { return Item("retestTryAgain") != nullptr; }, 8000));
+    EXPECT_EQ(Text("retestRightWrongText"), QStringLiteral("Wrong Answer!"));
+    WaitForPages(true);
+    Shot("retest-wrong");
+    Press("retestTryAgain");
+    ASSERT_TRUE(WaitUntil([] { return Item("retestAnswers") != nullptr; }, 8000));
+    Press(retest.correctAnswerForRetestScreen == "T" ? "trueButtonForRetest"
+                                                     : "falseButtonForRetest");
+    ASSERT_TRUE(WaitUntil(
+        [] { return OnScene(SceneName::ReviseScreen) && Item("reviseConcept1") != nullptr; },
+        8000))
+        << "a right retest did not return to the Revise island";
+    EXPECT_NE(Shell().preferences().GetString(key, "").find("te-1-c4"), std::string::npos);
+    EXPECT_EQ(Item("reviseConcept1")->property("enabled").toBool(), false);
+    EXPECT_EQ(Text("conceptsSuccessfullyLearntValue"), QStringLiteral("11/12"));
+    Shot("retest-right-back-on-revise");
 }
 
 TEST(ChapterEndUi, ATreasureQuestionItsSolutionAndTheReportWithItsReview) {

@@ -24,11 +24,12 @@ Item {
     ZButton {
         id: close
         objectName: "closeRound"
+        visible: !root.screen.retestScreen
         text: ""
         iconSource: "qrc:/assets/images/icon-close.svg"
         Accessible.name: "Close the round"
         isBackButton: true
-        zrTag: "BackButton"
+        zrTag: visible ? "BackButton" : ""
         fill: Theme.oceanDeep
         implicitWidth: 96
         anchors { left: parent.left; top: parent.top; margins: 28 }
@@ -384,6 +385,13 @@ Item {
                 onClicked: Shell.navigation.call("ChangeScene", [4, false])
             }
         }
+    }
+
+    // The retest of a concept from a list of mistakes, with pages of its own.
+    Loader {
+        anchors.fill: parent
+        active: root.screen.retestScreen === true
+        source: "../play/revise/RetestPanel.qml"
     }
 
     Component.onCompleted: Game.screen.call("Open")

@@ -1,6 +1,7 @@
 import QtQuick
 import Zozurud 1.0
 import "../components"
+import "../reports"
 
 // The Revise island: the concepts with mistakes over all the chapter's
 // islands (green with a tick once corrected), how many concepts are learnt,
@@ -211,6 +212,8 @@ Item {
         anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 72 }
         onClicked: root.bridge.call("TreasureButtonClickOnReviseScreen")
     }
+
+    MistakePopup { anchors.fill: parent }
 
     component ReviseText: Text {
         color: Theme.ink
