@@ -3,9 +3,11 @@
 #include <QQmlEngine>
 
 #include "bridge/ControllerBridge.h"
+#include "core/GameManagerForGame.h"
 #include "core/SegmentAnalytics.h"
 #include "data/APIHandler.h"
 #include "shell/AppShell.h"
+#include "shell/ReviseScene.h"
 
 namespace zr::qt {
 
@@ -52,6 +54,12 @@ void PerformanceScene::MakeScreen() {
             return APIHandler::Instance().GetCurrency(subject, chapter, topic, "topic");
         }});
     report_->OnViewChanged([this] { view_.Notify(); });
+    report_->OnOpenMistake([this](const MistakeButtonView& m) {
+        if (auto* popup = MistakeScene::Instance())
+            popup->popup().LoadDataForMistakePopUp(m.questionId, m.conceptId,
+                                                   shell_.session().currentTopicID, m.answer,
+                                                   false);
+    });
 }
 
 }  // namespace zr::qt

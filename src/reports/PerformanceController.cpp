@@ -126,7 +126,10 @@ void PerformanceController::PressMistake(int index) {
     Track(JustPlayed() ? "kriv_island_progress_report_mistake_cta"
                        : "already_played_kriv_island_progress_report_mistake_cta",
           JsonObject().Add("slide_id", m.conceptId).Add("question_id", m.questionId));
-    // The mistake pop-up is another screen's part, not built yet.
+    if (openMistake_) {
+        openMistake_(m);
+        return;
+    }
     s_.messages.ShowErrorPopup(kMistakeReviewSoon, true, 2, false);
 }
 

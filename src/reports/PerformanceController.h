@@ -116,8 +116,14 @@ class PerformanceController {
 
     const PerformanceView& view() const { return view_; }
     void OnViewChanged(std::function<void()> listener) { listener_ = std::move(listener); }
+    // Opens the mistake pop-up for a mistake button; without it a banner says
+    // the review is not available.
+    void OnOpenMistake(std::function<void(const MistakeButtonView&)> open) {
+        openMistake_ = std::move(open);
+    }
 
   private:
+    std::function<void(const MistakeButtonView&)> openMistake_;
     bool JustPlayed() const { return view_.mode == 1; }
     // Chapter and island properties, `extra`, then the user's.
     JsonObject Properties(const JsonObject& extra = {}) const;

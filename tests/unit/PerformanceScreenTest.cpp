@@ -112,6 +112,10 @@ TEST(IslandReport, JustPlayedShowsTheFiguresAndTheMistakesAndNextReturnsToTheMap
     EXPECT_EQ(RecordingAnalytics::Value(mistake.properties, "slide_id"), "cn-1");
     EXPECT_EQ(r.ui.events.back(),
               std::string("banner ") + PerformanceController::kMistakeReviewSoon + " | 2s light");
+    std::vector<std::string> opened;
+    r.report->OnOpenMistake([&](const MistakeButtonView& m) { opened.push_back(m.questionId); });
+    r.report->PressMistake(0);
+    EXPECT_EQ(opened, std::vector<std::string>{"q-1-2"});
 
     r.report->ClosePerformanaceScreen();  // hidden in this mode
     EXPECT_TRUE(r.ui.scenes.empty());

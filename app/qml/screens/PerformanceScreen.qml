@@ -2,6 +2,7 @@ import QtQuick
 import Zozurud 1.0
 import "../components"
 import "../play"
+import "../reports"
 
 // The island report: the island's score, accuracy and time efficiency with
 // an information button beside each, a remark, the concepts with mistakes,
@@ -178,6 +179,8 @@ Item {
         anchors.fill: parent
         bridge: Report.screen
     }
+
+    MistakePopup { anchors.fill: parent }
 
     component ReportText: Text {
         color: Theme.ink
