@@ -10,6 +10,7 @@ ZR_DEBIAN_PACKAGES=(
   qml6-module-qtquick-window qml6-module-qtqml-workerscript qml6-module-qtquick-templates
   qml6-module-qtwebengine qml6-module-qtmultimedia
   libjs-katex fonts-noto-core xvfb xauth openssl
+  python3-pyatspi at-spi2-core dbus-x11
 )
 
 zr_install_deps() {
