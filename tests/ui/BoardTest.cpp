@@ -18,72 +18,30 @@
 #include "bridge/ControllerBridge.h"
 #include "core/GameManagerForGame.h"
 #include "data/APIHandler.h"
-#include "data/json/Record.h"
 #include "data/json/JsonWriter.h"
+#include "data/json/Record.h"
 #include "home/BookmarkStore.h"
 #include "home/BookmarksPopulator.h"
 #include "home/HomeworkPanel.h"
-#include "platform/QtWebView.h"
 #include "home/LeaderBoardUI.h"
+#include "platform/QtWebView.h"
 #include "shell/AppShell.h"
 #include "shell/HomeScene.h"
 #include "shell/Screenshot.h"
 
 namespace {
 
+using zr::uitest::BackKey;
+using zr::uitest::FindItem;
 using zr::uitest::gAppShell;
+using zr::uitest::Item;
+using zr::uitest::Press;
+using zr::uitest::Shell;
+using zr::uitest::Shot;
+using zr::uitest::Shown;
+using zr::uitest::TextOf;
 using zr::uitest::WaitForFrames;
 using zr::uitest::WaitUntil;
-
-zr::qt::AppShell& Shell() {
-    return *gAppShell;
-}
-
-void Shot(const char* name) {
-    WaitForFrames(Shell().window());
-    const QString path =
-        zr::uitest::gScreenshotDir + QStringLiteral("/board-") + QLatin1String(name) + ".png";
-    EXPECT_TRUE(zr::qt::SaveScreenshot(Shell().window(), path)) << name;
-    std::printf("screenshot: %s\n", qPrintable(path));
-}
-
-// Searched through the item tree, preferring an item on show.
-QQuickItem* Find(QQuickItem* item, const QString& name, bool visibleOnly) {
-    if (item->objectName() == name && (!visibleOnly || item->isVisible())) return item;
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = Find(child, name, visibleOnly)) return found;
-    }
-    return nullptr;
-}
-
-QQuickItem* Item(const QString& name) {
-    QQuickItem* root = Shell().window()->contentItem();
-    if (QQuickItem* shown = Find(root, name, true)) return shown;
-    return Find(root, name, false);
-}
-
-bool Shown(const QString& name) {
-    QQuickItem* item = Item(name);
-    return item && item->isVisible();
-}
-
-QString TextOf(const QString& name) {
-    QQuickItem* item = Item(name);
-    return item ? item->property("text").toString() : QString();
-}
-
-void Press(const QString& name) {
-    QQuickItem* item = Item(name);
-    ASSERT_TRUE(item) << name.toStdString();
-    ASSERT_TRUE(item->isVisible() && item->isEnabled()) << name.toStdString();
-    QMetaObject::invokeMethod(item, "activate");
-    WaitForFrames(Shell().window());
-}
-
-void BackKey() {
-    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QCoreApplication::sendEvent(Shell().window(), &esc);
-}
 
 bool RequestsEnded() {
     return !Shell().navigation().view().downloadingScreenVisible &&
@@ -220,7 +178,7 @@ TEST(Board, LeaderboardShowsThePodiumTheRankingAndTheStudentsOwnRow) {
     ASSERT_TRUE(WaitUntil([] { return Item("leaderBoardRow6") != nullptr; }, 2000));
     EXPECT_EQ(Item("leaderBoardRow6")->property("rank").toString(), "N/A");
     EXPECT_EQ(Item("leaderBoardOwnRow")->property("rank").toString(), "6");
-    Shot("01-leaderboard-podium");
+    Shot("board-01-leaderboard-podium");
 
     // The device back key returns home.
     BackKey();
@@ -242,7 +200,7 @@ TEST(Board, LeaderboardWithoutAnAnswerSaysSoAndKeepsItsWayBack) {
     api.isLeaderBoardAPIWaiting = false;
     api.OnLeaderboardFailed();
     WaitForFrames(Shell().window());
-    Shot("02-leaderboard-failed");
+    Shot("board-02-leaderboard-failed");
     EXPECT_TRUE(Shown("leaderBoardFailed"));
     EXPECT_TRUE(Shown("leaderBoardTryAgain"));
     EXPECT_FALSE(Shown("downloadingScreen"));
@@ -272,9 +230,9 @@ void ShowHomeworkPanel() {
     ASSERT_TRUE(WaitUntil([] { return Shown("homeworkPanel"); }, 5000));
     ASSERT_TRUE(WaitUntil(
         [] {
-            const bool failed = Shown("homeworkMessage") &&
-                                TextOf("homeworkMessageText").toStdString() !=
-                                    zr::HomeworkPanel::kEmptyMessage;
+            const bool failed =
+                Shown("homeworkMessage") &&
+                TextOf("homeworkMessageText").toStdString() != zr::HomeworkPanel::kEmptyMessage;
             return Shell().session().currentHomeworkData.statusCode != -1 || failed;
         },
         20000))
@@ -296,7 +254,7 @@ TEST(Board, HomeworkListsChaptersAndIslandsAndOpensAChapter) {
         },
         5000))
         << "the four elements are not listed";
-    Shot("03-homework-items");
+    Shot("board-03-homework-items");
 
     // Play on the first card opens Light on the island map.
     const auto light = Syllabus().content.subjects[0].chapter[0];
@@ -304,7 +262,7 @@ TEST(Board, HomeworkListsChaptersAndIslandsAndOpensAChapter) {
                                     zr::ToJson(light));
     QQuickItem* card = Item("homeworkCard0");
     ASSERT_TRUE(card);
-    QQuickItem* play = Find(card, QStringLiteral("homeworkPlay"), true);
+    QQuickItem* play = FindItem(card, QStringLiteral("homeworkPlay"), true);
     ASSERT_TRUE(play);
     QMetaObject::invokeMethod(play, "activate");
     ASSERT_TRUE(WaitUntil(
@@ -329,7 +287,7 @@ TEST(Board, HomeworkWithNothingSetSaysSo) {
         },
         5000))
         << "no empty-list message";
-    Shot("04-homework-empty");
+    Shot("board-04-homework-empty");
     BackKey();
     ASSERT_TRUE(WaitUntil([] { return Shown("homeFeed"); }, 5000));
 }
@@ -349,11 +307,13 @@ zr::BookmarkedConcept Bookmarked(const char* id, const char* name, const char* c
 zr::BookmarkDataWrapper TwoSubjects() {
     zr::BookmarkDataWrapper w;
     w.bookmarks = {
-        {"Science", "science-vi",
+        {"Science",
+         "science-vi",
          {Bookmarked("c-light", "SOURCES OF LIGHT", "Light, Shadows and Reflections"),
           Bookmarked("c-shadow", "how shadows form", "Light, Shadows and Reflections"),
           Bookmarked("c-habitat", "habitats around us", "Living Things and Their Surroundings")}},
-        {"Maths", "maths-vi",
+        {"Maths",
+         "maths-vi",
          {Bookmarked("c-frac", "what is a fraction", "Fractions"),
           Bookmarked("c-eq", "equivalent fractions", "Fractions")}},
     };
@@ -381,14 +341,14 @@ TEST(Board, BookmarksOfTwoSubjectsOpenDeleteAndGoBack) {
     const auto key = zr::BookmarkStore::Key(Student().user_mobile);
     Shell().preferences().SetString(key, zr::ToJson(TwoSubjects()));
     Home().screen().LoadBookmarkFromSubjectScreen();
-    ASSERT_TRUE(WaitUntil([] { return Shown("bookmarksScreen") && !Shell().navigation().loading(); },
-                          8000));
+    ASSERT_TRUE(WaitUntil(
+        [] { return Shown("bookmarksScreen") && !Shell().navigation().loading(); }, 8000));
     ASSERT_TRUE(WaitUntil([] { return Item("bookmarkRow2") != nullptr; }, 3000));
     EXPECT_TRUE(Shown("bookmarkTab0"));
     EXPECT_TRUE(Shown("bookmarkTab1"));
     EXPECT_FALSE(Shown("noBookmarks"));
     EXPECT_EQ(BookmarksViewNow().conceptList.at(0).conceptName, "Sources Of Light");
-    Shot("05-bookmarks-two-subjects");
+    Shot("board-05-bookmarks-two-subjects");
 
     // The slide viewer shows the first concept on the concept page.
     Press("bookmarkOpen0");
@@ -412,7 +372,7 @@ TEST(Board, BookmarksOfTwoSubjectsOpenDeleteAndGoBack) {
         15000))
         << "the concept page did not show the concept: " << text.toStdString();
     WaitForFrames(Shell().window());
-    Shot("06-bookmark-viewer");
+    Shot("board-06-bookmark-viewer");
     BackKey();  // closes the viewer, not the screen
     ASSERT_TRUE(WaitUntil([] { return !Shown("bookmarkViewer"); }, 3000));
     EXPECT_TRUE(Shown("bookmarksScreen"));
@@ -432,11 +392,13 @@ TEST(Board, BookmarksOfTwoSubjectsOpenDeleteAndGoBack) {
 
     // The Maths tab.
     Press("bookmarkTab1");
-    ASSERT_TRUE(WaitUntil([] { return BookmarksViewNow().conceptList.size() == 2 &&
-                                      BookmarksViewNow().conceptList[0].conceptName ==
-                                          "What Is A Fraction"; },
-                          3000));
-    Shot("07-bookmarks-maths-tab");
+    ASSERT_TRUE(WaitUntil(
+        [] {
+            return BookmarksViewNow().conceptList.size() == 2 &&
+                   BookmarksViewNow().conceptList[0].conceptName == "What Is A Fraction";
+        },
+        3000));
+    Shot("board-07-bookmarks-maths-tab");
 
     BackKey();
     ASSERT_TRUE(WaitUntil([] { return Shown("homeFeed"); }, 8000)) << "back did not go home";
@@ -447,12 +409,12 @@ TEST(Board, BookmarksWithoutAnySaySo) {
     OpenHome();
     Shell().preferences().DeleteKey(zr::BookmarkStore::Key(Student().user_mobile));
     Home().screen().LoadBookmarkFromSubjectScreen();
-    ASSERT_TRUE(WaitUntil([] { return Shown("bookmarksScreen") && !Shell().navigation().loading(); },
-                          8000));
+    ASSERT_TRUE(WaitUntil(
+        [] { return Shown("bookmarksScreen") && !Shell().navigation().loading(); }, 8000));
     WaitForFrames(Shell().window());
     EXPECT_TRUE(Shown("noBookmarks"));
     EXPECT_EQ(TextOf("noBookmarksText").toStdString(), zr::BookmarksPopulator::kNoBookmarks);
-    Shot("08-bookmarks-none");
+    Shot("board-08-bookmarks-none");
     Press("bookmarksBack");
     ASSERT_TRUE(WaitUntil([] { return Shown("homeFeed"); }, 8000));
 }

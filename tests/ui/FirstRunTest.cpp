@@ -35,8 +35,14 @@
 namespace {
 
 using zr::SceneName;
+using zr::uitest::Enabled;
 using zr::uitest::gAppShell;
+using zr::uitest::Item;
+using zr::uitest::Press;
 using zr::uitest::Pump;
+using zr::uitest::Shot;
+using zr::uitest::Shown;
+using zr::uitest::WaitForFrames;
 using zr::uitest::WaitUntil;
 
 constexpr int kLong = 60000;  // a busy machine; the waits end as soon as they can
@@ -81,53 +87,11 @@ zr::qt::HomeScene* Home() {
         engine->singletonInstance<QObject*>(qmlTypeId("Zozurud", 1, 0, "Home")));
 }
 
-// Searched through the item tree (delegates are not QObject children),
-// preferring an item on show: a screen just replaced may linger.
-QQuickItem* Find(QQuickItem* item, const QString& name, bool visibleOnly) {
-    if (item->objectName() == name && (!visibleOnly || item->isVisible())) return item;
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = Find(child, name, visibleOnly)) return found;
-    }
-    return nullptr;
-}
-
-QQuickItem* Item(const char* objectName) {
-    QQuickItem* root = gAppShell->window()->contentItem();
-    const QString name = QLatin1String(objectName);
-    if (QQuickItem* shown = Find(root, name, true)) return shown;
-    return Find(root, name, false);
-}
-
-bool Shown(const char* objectName) {
-    QQuickItem* item = Item(objectName);
-    return item && item->isVisible();
-}
-
-bool Enabled(const char* objectName) {
-    QQuickItem* item = Item(objectName);
-    return item && item->isVisible() && item->isEnabled();
-}
-
-void Shot(const char* name) {
-    Pump(300);
-    const QString path = zr::uitest::gScreenshotDir + "/firstrun-" + QLatin1String(name) + ".png";
-    EXPECT_TRUE(zr::qt::SaveScreenshot(gAppShell->window(), path)) << name;
-    std::printf("screenshot: %s\n", qPrintable(path));
-}
-
-// A control pressed as the student would (its click sound included).
-void Press(const char* objectName) {
-    ASSERT_TRUE(WaitUntil([&] { return Enabled(objectName); }, kLong))
-        << objectName << " cannot be pressed";
-    QMetaObject::invokeMethod(Item(objectName), "activate");
-    Pump(50);
-}
-
 // An operation of the sign-in screen, as its fields call it.
 void Call(const char* op, const QVariantList& args = {}) {
     auto* bridge = qobject_cast<zr::qt::ControllerBridge*>(gAppShell->signin().screenBridge());
     bridge->call(QLatin1String(op), args);
-    Pump(30);
+    WaitForFrames(gAppShell->window());
 }
 
 // The code the backend printed for `mobile`.
@@ -191,47 +155,47 @@ TEST_F(FirstRun, ANewStudentSignsInRegistersAndReachesHome) {
         [] { return OnScene(SceneName::RegistrationScreen) && Shown("introductionScreen"); },
         kLong))
         << "the sign-in screen did not open";
-    Shot("1-01-introduction");
+    Shot("firstrun-1-01-introduction");
 
-    Press("getStartedButton");
+    Press("getStartedButton", kLong);
     Call("SetMobileNumber", {Mobile()});
     Call("SetTermsAccepted", {true});
-    Press("getOtpButton");
+    Press("getOtpButton", kLong);
     ASSERT_TRUE(
         WaitUntil([] { return gAppShell->signin().screen().otpJSONObj().has_value(); }, kLong))
         << "no code was sent";
     const QString code = CodeFor(Mobile());
     ASSERT_EQ(code.size(), 4) << "no otp line for the student in the backend's output";
     Call("SetOtpCode", {code});
-    Press("continueButtonForOtpConfirmation");
+    Press("continueButtonForOtpConfirmation", kLong);
 
     ASSERT_TRUE(WaitUntil([] { return Shown("detailsPage"); }, kLong)) << "no details form";
     Call("SetFirstName", {QStringLiteral("Asha")});
     Call("SetLastName", {QStringLiteral("Naik")});
     Call("SetEmail", {QStringLiteral("asha.parent@example.com")});
     Call("CheckuserName", {false});
-    Press("detailsNext");
+    Press("detailsNext", kLong);
     ASSERT_TRUE(WaitUntil([] { return Shown("languagePage"); }, kLong));
     Call("SetLanguageToggle", {QStringLiteral("en"), true});
-    Press("languagePageNext");
+    Press("languagePageNext", kLong);
     ASSERT_TRUE(WaitUntil([] { return Shown("boardPage"); }, kLong));
     Call("SetBoardToggle", {QStringLiteral("Sunrise Board"), true});
-    Press("boardPageNext");
+    Press("boardPageNext", kLong);
     ASSERT_TRUE(WaitUntil([] { return Shown("gradePage"); }, kLong));
-    Press("gradeNext");
+    Press("gradeNext", kLong);
     ASSERT_TRUE(WaitUntil(
         [] { return gAppShell->signin().screen().magicCircle().SelectedGradeName() == "VI"; },
         kLong));
-    Press("gradeSubmit");
+    Press("gradeSubmit", kLong);
 
     ExpectHomeOfTheStudent();
-    Shot("1-02-home");
+    Shot("firstrun-1-02-home");
 }
 
 TEST_F(FirstRun, TheNextStartOpensOnTheStudentsHome) {
     if (Phase() != 2) GTEST_SKIP() << "the second start (ZR_FIRSTRUN_PHASE=2)";
     ExpectHomeOfTheStudent();
-    Shot("2-01-home-again");
+    Shot("firstrun-2-01-home-again");
 
     // The backend, restarted on its data folder, still knows the student: the
     // name comes back from it, not from this device.

@@ -29,6 +29,12 @@
 
 namespace {
 
+using zr::uitest::FindItem;
+using zr::uitest::Item;
+using zr::uitest::Shell;
+using zr::uitest::Shot;
+using zr::uitest::Shown;
+using zr::uitest::Singleton;
 using zr::uitest::WaitForFrames;
 using zr::uitest::WaitUntil;
 
@@ -36,57 +42,8 @@ using zr::ContentHandler::Chapter;
 using zr::ContentHandler::Subject;
 using zr::ContentHandler::Topic;
 
-template <class T>
-T* Singleton(const char* name) {
-    for (QWindow* window : QGuiApplication::topLevelWindows()) {
-        if (QQmlEngine* engine = qmlEngine(window)) {
-            return qobject_cast<T*>(
-                engine->singletonInstance<QObject*>(qmlTypeId("Zozurud", 1, 0, name)));
-        }
-    }
-    return nullptr;
-}
-
-zr::qt::AppShell& Shell() {
-    return *Singleton<zr::qt::AppShell>("Shell");
-}
-
 zr::qt::HomeScene& Home() {
     return *Singleton<zr::qt::HomeScene>("Home");
-}
-
-QString ShotsDir() {
-    const auto args = QCoreApplication::arguments();
-    const auto i = args.indexOf(QStringLiteral("--screenshots"));
-    return i >= 0 && i + 1 < args.size() ? args[i + 1] : QStringLiteral("ui-screenshots");
-}
-
-void Shot(const char* name) {
-    const QString path = ShotsDir() + '/' + QLatin1String(name) + QStringLiteral(".png");
-    EXPECT_TRUE(zr::qt::SaveScreenshot(Shell().window(), path)) << name;
-    std::printf("screenshot: %s\n", qPrintable(path));
-}
-
-// Searched through the item tree (list and repeater delegates are not QObject
-// children), preferring an item on show: a screen just replaced may linger.
-QQuickItem* Find(QQuickItem* item, const QString& name, bool visibleOnly) {
-    if (item->objectName() == name && (!visibleOnly || item->isVisible())) return item;
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = Find(child, name, visibleOnly)) return found;
-    }
-    return nullptr;
-}
-
-QQuickItem* Item(const char* objectName) {
-    const QString name = QLatin1String(objectName);
-    QQuickItem* root = Shell().window()->contentItem();
-    if (QQuickItem* shown = Find(root, name, true)) return shown;
-    return Find(root, name, false);
-}
-
-bool Shown(const char* objectName) {
-    QQuickItem* item = Item(objectName);
-    return item && item->isVisible();
 }
 
 // ---- fixture: three subjects of the sample class VI syllabus ---------------------
@@ -319,7 +276,7 @@ TEST(HomeScreen, ChapterCardsShowTheirWholeLandscapeCoverArt) {
         ASSERT_TRUE(WaitUntil(
             [&] {
                 QQuickItem* c = Item(card);
-                frame = c ? Find(c, QStringLiteral("chapterPicture"), true) : nullptr;
+                frame = c ? FindItem(c, QStringLiteral("chapterPicture"), true) : nullptr;
                 return frame && frame->property("shown").toBool();
             },
             15000))

@@ -29,71 +29,26 @@
 namespace {
 
 using zr::SceneName;
+using zr::uitest::BackKey;
 using zr::uitest::gAppShell;
 using zr::uitest::gWithBackend;
+using zr::uitest::Item;
+using zr::uitest::OnScene;
+using zr::uitest::Press;
 using zr::uitest::Pump;
+using zr::uitest::Shell;
+using zr::uitest::Shot;
+using zr::uitest::Shown;
+using zr::uitest::Singleton;
 using zr::uitest::WaitUntil;
 
 constexpr const char* kSlug = "basic-geometrical-ideas-vi";
-
-zr::qt::AppShell& Shell() {
-    return *gAppShell;
-}
-
-template <class T>
-T* Singleton(const char* name) {
-    QQmlEngine* engine = &Shell().engine();
-    return qobject_cast<T*>(engine->singletonInstance<QObject*>(qmlTypeId("Zozurud", 1, 0, name)));
-}
 
 zr::qt::IslandScene& Island() {
     return *Singleton<zr::qt::IslandScene>("Island");
 }
 zr::qt::LearnScene& Learn() {
     return *Singleton<zr::qt::LearnScene>("Learn");
-}
-
-void Shot(const char* name) {
-    const QString path =
-        zr::uitest::gScreenshotDir + '/' + QLatin1String(name) + QStringLiteral(".png");
-    EXPECT_TRUE(zr::qt::SaveScreenshot(Shell().window(), path)) << name;
-    std::printf("screenshot: %s\n", qPrintable(path));
-}
-
-QQuickItem* Find(QQuickItem* item, const QString& name, bool visibleOnly) {
-    if (item->objectName() == name && (!visibleOnly || item->isVisible())) return item;
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = Find(child, name, visibleOnly)) return found;
-    }
-    return nullptr;
-}
-
-QQuickItem* Item(const QString& name) {
-    QQuickItem* root = Shell().window()->contentItem();
-    if (QQuickItem* shown = Find(root, name, true)) return shown;
-    return Find(root, name, false);
-}
-
-bool Shown(const char* name) {
-    QQuickItem* item = Item(QLatin1String(name));
-    return item && item->isVisible();
-}
-
-// Presses a control as the student (or the accessibility interface) would.
-void Press(const QString& name) {
-    QQuickItem* item = Item(name);
-    ASSERT_TRUE(item && item->isVisible()) << name.toStdString();
-    QMetaObject::invokeMethod(item, "activate");
-}
-
-void BackKey() {
-    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QCoreApplication::sendEvent(Shell().window(), &esc);
-}
-
-bool OnScene(SceneName scene) {
-    return Shell().navigation().view().currentScene == zr::ToIndex(scene) &&
-           !Shell().navigation().loading();
 }
 
 // ---- fixture ----------------------------------------------------------------------

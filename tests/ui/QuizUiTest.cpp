@@ -30,26 +30,19 @@
 namespace {
 
 using zr::QuizData::Question;
+using zr::uitest::Eval;
 using zr::uitest::gAppShell;
 using zr::uitest::gScreenshotDir;
 using zr::uitest::gWithBackend;
+using zr::uitest::Item;
 using zr::uitest::Pump;
+using zr::uitest::Shell;
+using zr::uitest::Shot;
+using zr::uitest::Shown;
+using zr::uitest::Singleton;
+using zr::uitest::TextOf;
 using zr::uitest::WaitUntil;
 
-template <class T>
-T* Singleton(const char* name) {
-    for (QWindow* window : QGuiApplication::topLevelWindows()) {
-        if (QQmlEngine* engine = qmlEngine(window)) {
-            return qobject_cast<T*>(
-                engine->singletonInstance<QObject*>(qmlTypeId("Zozurud", 1, 0, name)));
-        }
-    }
-    return nullptr;
-}
-
-zr::qt::AppShell& Shell() {
-    return *gAppShell;
-}
 zr::qt::QuizScene& Quiz() {
     return *Singleton<zr::qt::QuizScene>("Quiz");
 }
@@ -66,58 +59,15 @@ const zr::QuizSceneView& SceneView() {
     return Quiz().scene().view();
 }
 
-void Shot(const char* name) {
-    const QString path = gScreenshotDir + '/' + QLatin1String(name) + QStringLiteral(".png");
-    EXPECT_TRUE(zr::qt::SaveScreenshot(Shell().window(), path)) << name;
-    std::printf("screenshot: %s\n", qPrintable(path));
-}
-
-QQuickItem* Find(QQuickItem* item, const QString& name, bool visibleOnly) {
-    if (item->objectName() == name && (!visibleOnly || item->isVisible())) return item;
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = Find(child, name, visibleOnly)) return found;
-    }
-    return nullptr;
-}
-
-QQuickItem* Item(const char* objectName) {
-    const QString name = QLatin1String(objectName);
-    QQuickItem* root = Shell().window()->contentItem();
-    if (QQuickItem* shown = Find(root, name, true)) return shown;
-    return Find(root, name, false);
-}
-
-bool Shown(const char* objectName) {
-    QQuickItem* item = Item(objectName);
-    return item && item->isVisible();
-}
-
-QString Text(const char* objectName) {
-    QQuickItem* item = Item(objectName);
-    return item ? item->property("text").toString() : QString();
-}
-
 zr::qt::QtWebView* WebView(const char* objectName) {
     QQuickItem* web = nullptr;
     if (!WaitUntil([&] { return (web = Item(objectName)) != nullptr; }, 5000)) return nullptr;
     return web->property("adapter").value<zr::qt::QtWebView*>();
 }
 
-// Runs a script in the page and waits for its result.
-QVariant RunJs(zr::qt::QtWebView* view, const QString& script) {
-    QVariant result;
-    bool done = false;
-    view->RunScriptForResult(script, [&](const QVariant& r) {
-        result = r;
-        done = true;
-    });
-    WaitUntil([&] { return done; }, 5000);
-    return result;
-}
-
 // Waits until the script gives true.
 bool PageHolds(zr::qt::QtWebView* view, const QString& script, int ms = 15000) {
-    return WaitUntil([&] { return RunJs(view, script).toBool(); }, ms);
+    return WaitUntil([&] { return Eval(view, script).toBool(); }, ms);
 }
 
 zr::MainUserData::Root Student() {
@@ -217,20 +167,20 @@ bool QuestionOnPage(zr::qt::QtWebView* page, int n) {
 
 void Choose(zr::qt::QtWebView* page, std::initializer_list<const char*> names) {
     for (const char* name : names) {
-        RunJs(page, QStringLiteral("document.querySelector('.option[data-option=\"%1\"]').click()")
-                        .arg(QLatin1String(name)));
+        Eval(page, QStringLiteral("document.querySelector('.option[data-option=\"%1\"]').click()")
+                       .arg(QLatin1String(name)));
     }
 }
 
 void Type(zr::qt::QtWebView* page, const QString& text) {
-    RunJs(page, QStringLiteral("(function(){var i=document.getElementById('answer');i.value=%1;"
-                               "i.dispatchEvent(new Event('input'));})()")
-                    .arg(QStringLiteral("'") + text + QStringLiteral("'")));
+    Eval(page, QStringLiteral("(function(){var i=document.getElementById('answer');i.value=%1;"
+                              "i.dispatchEvent(new Event('input'));})()")
+                   .arg(QStringLiteral("'") + text + QStringLiteral("'")));
 }
 
 QString Submitted(zr::qt::QtWebView* page) {
-    RunJs(page, QStringLiteral("document.getElementById('submit').click()"));
-    return RunJs(page, QStringLiteral("quizPage.lastResponse ? quizPage.lastResponse.value : ''"))
+    Eval(page, QStringLiteral("document.getElementById('submit').click()"));
+    return Eval(page, QStringLiteral("quizPage.lastResponse ? quizPage.lastResponse.value : ''"))
         .toString();
 }
 
@@ -238,11 +188,11 @@ QString Submitted(zr::qt::QtWebView* page) {
 
 TEST(QuizScreens, OverviewPlayPauseReportAndReviewOnTheRealPages) {
     OpenQuizScene(SampleQuiz());
-    EXPECT_EQ(Text("quizOverviewName"), "Fractions, roots and powers");
-    EXPECT_EQ(Text("quizOverviewSubject"), "Maths");
-    EXPECT_EQ(Text("quizOverviewQuestions"), "6");
-    EXPECT_EQ(Text("quizOverviewDuration"), "5m");  // 305 s
-    EXPECT_EQ(Text("quizOverviewMarks"), "24");
+    EXPECT_EQ(TextOf("quizOverviewName"), "Fractions, roots and powers");
+    EXPECT_EQ(TextOf("quizOverviewSubject"), "Maths");
+    EXPECT_EQ(TextOf("quizOverviewQuestions"), "6");
+    EXPECT_EQ(TextOf("quizOverviewDuration"), "5m");  // 305 s
+    EXPECT_EQ(TextOf("quizOverviewMarks"), "24");
     ASSERT_EQ(SceneView().overview.outcomes.size(), 3u);
     EXPECT_EQ(SceneView().overview.outcomes[1].outcomeDescription, "वर्ग और वर्गमूल");
     Shot("quiz-02-overview");
@@ -256,9 +206,9 @@ TEST(QuizScreens, OverviewPlayPauseReportAndReviewOnTheRealPages) {
     // 1: a fraction, typeset; a right single choice.
     ASSERT_TRUE(QuestionOnPage(page, 1)) << "the quiz page did not show the first question";
     EXPECT_TRUE(
-        RunJs(page, "document.querySelectorAll('#question .katex .mfrac').length === 2").toBool());
+        Eval(page, "document.querySelectorAll('#question .katex .mfrac').length === 2").toBool());
     EXPECT_TRUE(
-        RunJs(page, "document.querySelectorAll('.option .katex .mfrac').length >= 4").toBool());
+        Eval(page, "document.querySelectorAll('.option .katex .mfrac').length >= 4").toBool());
     Choose(page, {"B"});
     Pump(300);
     Shot("quiz-03-question-fraction");
@@ -268,11 +218,11 @@ TEST(QuizScreens, OverviewPlayPauseReportAndReviewOnTheRealPages) {
 
     // 2: Devanagari with a root and an exponent; a wrong single choice.
     ASSERT_TRUE(QuestionOnPage(page, 2));
-    EXPECT_TRUE(RunJs(page,
-                      "document.querySelectorAll('#question .katex .sqrt').length === 1 && "
-                      "document.querySelectorAll('#question .katex .msupsub').length === 1 "
-                      "&& document.getElementById('question').textContent.indexOf('मान') "
-                      ">= 0")
+    EXPECT_TRUE(Eval(page,
+                     "document.querySelectorAll('#question .katex .sqrt').length === 1 && "
+                     "document.querySelectorAll('#question .katex .msupsub').length === 1 "
+                     "&& document.getElementById('question').textContent.indexOf('मान') "
+                     ">= 0")
                     .toBool());
     Pump(300);
     Shot("quiz-04-question-devanagari-root");
@@ -296,15 +246,15 @@ TEST(QuizScreens, OverviewPlayPauseReportAndReviewOnTheRealPages) {
 
     // 5: markup in the text stays text; paused, the question times out.
     ASSERT_TRUE(QuestionOnPage(page, 5));
-    EXPECT_TRUE(RunJs(page,
-                      "window.hacked === undefined && "
-                      "document.querySelectorAll('#question img, #question script').length "
-                      "=== 0 && document.getElementById('question').textContent.indexOf("
-                      "'<script>') === 0")
+    EXPECT_TRUE(Eval(page,
+                     "window.hacked === undefined && "
+                     "document.querySelectorAll('#question img, #question script').length "
+                     "=== 0 && document.getElementById('question').textContent.indexOf("
+                     "'<script>') === 0")
                     .toBool());
-    EXPECT_TRUE(RunJs(page,
-                      "(function(){var i=document.getElementById('answer');i.value=' 4 ';"
-                      "return true;})()")
+    EXPECT_TRUE(Eval(page,
+                     "(function(){var i=document.getElementById('answer');i.value=' 4 ';"
+                     "return true;})()")
                     .toBool());
     Pump(200);
     Shot("quiz-05-question-injection-as-text");
@@ -321,10 +271,10 @@ TEST(QuizScreens, OverviewPlayPauseReportAndReviewOnTheRealPages) {
 
     // 6: a formula that does not parse shows as its source; the rest is typeset.
     ASSERT_TRUE(QuestionOnPage(page, 6));
-    EXPECT_TRUE(RunJs(page,
-                      "var s=document.querySelectorAll('#question .tex-source');"
-                      "s.length === 2 && s[0].textContent === '$\\\\frac{1}{$' && "
-                      "document.querySelectorAll('.option .katex .mfrac').length === 1")
+    EXPECT_TRUE(Eval(page,
+                     "var s=document.querySelectorAll('#question .tex-source');"
+                     "s.length === 2 && s[0].textContent === '$\\\\frac{1}{$' && "
+                     "document.querySelectorAll('.option .katex .mfrac').length === 1")
                     .toBool());
     Pump(200);
     Shot("quiz-07-question-bad-formula");
@@ -333,9 +283,9 @@ TEST(QuizScreens, OverviewPlayPauseReportAndReviewOnTheRealPages) {
 
     // The report.
     ASSERT_TRUE(WaitUntil([] { return Shown("quizReport"); }, 8000));
-    EXPECT_EQ(Text("quizGrade"), "C2");  // 3 of 6: 50
-    EXPECT_EQ(Text("quizMarks"), "Total marks scored - 9");
-    EXPECT_EQ(Text("quizCorrect"), "3/6");
+    EXPECT_EQ(TextOf("quizGrade"), "C2");  // 3 of 6: 50
+    EXPECT_EQ(TextOf("quizMarks"), "Total marks scored - 9");
+    EXPECT_EQ(TextOf("quizCorrect"), "3/6");
     EXPECT_EQ(Shell().session().currentUserData.assessmentDetails.size(), 1u);
     Pump(400);
     Shot("quiz-08-report");
@@ -352,7 +302,7 @@ TEST(QuizScreens, OverviewPlayPauseReportAndReviewOnTheRealPages) {
     zr::qt::QtWebView* review = WebView("quizReviewWebView");
     ASSERT_TRUE(review);
     ASSERT_TRUE(PageHolds(review, "!!(window.reviewPage && reviewPage.shown >= 1)"));
-    EXPECT_EQ(Text("quizReviewVerdict"), "CORRECT");
+    EXPECT_EQ(TextOf("quizReviewVerdict"), "CORRECT");
     EXPECT_FALSE(Shown("quizReviewPrev"));
     EXPECT_TRUE(Shown("quizReviewNext"));
     SceneBridge()->call("IncrementIndex");
@@ -361,7 +311,7 @@ TEST(QuizScreens, OverviewPlayPauseReportAndReviewOnTheRealPages) {
                           "document.getElementById('given').textContent === 'A' && "
                           "document.querySelectorAll('.option.right').length === 1 && "
                           "document.querySelectorAll('.option.wrong').length === 1"));
-    EXPECT_EQ(Text("quizReviewVerdict"), "incorrect");
+    EXPECT_EQ(TextOf("quizReviewVerdict"), "incorrect");
     Pump(300);
     Shot("quiz-10-review-devanagari-wrong");
     for (int i = 0; i < 3; ++i) SceneBridge()->call("IncrementIndex");
@@ -421,9 +371,9 @@ TEST(QuizScreens, TheQuizListShowsSubjectsCardsAndTheAccuracyOfATakenQuiz) {
     session.quizPreviewData = list;
     Quiz().list().OnQuizPreviewGet();
     ASSERT_TRUE(WaitUntil([] { return Shown("quizCard1"); }, 3000));
-    EXPECT_EQ(Text("quizCard0Time"), "Time: 6 minutes");
+    EXPECT_EQ(TextOf("quizCard0Time"), "Time: 6 minutes");
     EXPECT_TRUE(Shown("quizCard0AttemptNow"));
-    EXPECT_EQ(Text("quizCard1Accuracy"), "66.7%");
+    EXPECT_EQ(TextOf("quizCard1Accuracy"), "66.7%");
     EXPECT_FALSE(Shown("quizCard1AttemptNow"));
     Pump(400);
     Shot("quiz-01-list");
@@ -433,8 +383,8 @@ TEST(QuizScreens, TheQuizListShowsSubjectsCardsAndTheAccuracyOfATakenQuiz) {
     QMetaObject::invokeMethod(tab, "activate");
     ASSERT_TRUE(WaitUntil([] { return Quiz().list().view().tabs[1].isOn; }, 3000));
     EXPECT_FALSE(Quiz().list().view().tabs[0].isOn);
-    ASSERT_TRUE(
-        WaitUntil([] { return Text("quizCard0Title") == "Light, Shadows and Reflections"; }, 3000));
+    ASSERT_TRUE(WaitUntil(
+        [] { return TextOf("quizCard0Title") == "Light, Shadows and Reflections"; }, 3000));
     Pump(300);
     Shot("quiz-01b-list-science");
 
@@ -463,7 +413,7 @@ TEST(QuizScreens, ASampleQuizOfTheBackendIsTakenAndItsCardShowsTheAccuracy) {
         << "the sample quiz did not arrive";
     ListBridge()->call("OpenQuiz", {hindi});
     ASSERT_TRUE(WaitUntil([] { return Shown("quizScene") && Shown("quizOverview"); }, 15000));
-    EXPECT_TRUE(WaitUntil([] { return Text("quizOverviewQuestions") == "4"; }, 3000));
+    EXPECT_TRUE(WaitUntil([] { return TextOf("quizOverviewQuestions") == "4"; }, 3000));
     SceneBridge()->call("ProceedWithQuiz");
     zr::qt::QtWebView* page = WebView("quizWebView");
     ASSERT_TRUE(page);
@@ -480,7 +430,7 @@ TEST(QuizScreens, ASampleQuizOfTheBackendIsTakenAndItsCardShowsTheAccuracy) {
     Type(page, "32");
     EXPECT_EQ(Submitted(page), "TRUE");
     ASSERT_TRUE(WaitUntil([] { return Shown("quizReport"); }, 8000));
-    EXPECT_EQ(Text("quizAccuracy"), "75");
+    EXPECT_EQ(TextOf("quizAccuracy"), "75");
     // The server accepted the statement: the queue is empty again.
     const std::string queue = zr::APIHandler::QuizStatementQueueKey("9800000078");
     ASSERT_TRUE(WaitUntil([&] { return !Shell().preferences().HasKey(queue); }, 15000))

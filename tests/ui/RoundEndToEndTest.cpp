@@ -48,58 +48,24 @@ bool gWithBackend = true;
 namespace {
 
 using zr::SceneName;
+using zr::uitest::Enabled;
 using zr::uitest::gAppShell;
+using zr::uitest::OnScene;
+using zr::uitest::Press;
 using zr::uitest::Pump;
+using zr::uitest::Shot;
+using zr::uitest::Shown;
+using zr::uitest::ShownItem;
+using zr::uitest::Singleton;
+using zr::uitest::WaitForFrames;
 using zr::uitest::WaitUntil;
 
 constexpr const char* kLoginCode = "GVS2024READY01";  // the backend's ready-made student
 constexpr const char* kSubject = "Maths";
 
-template <class T>
-T* Singleton(const char* name) {
-    return qobject_cast<T*>(gAppShell->engine().singletonInstance<QObject*>(
-        qmlTypeId("Zozurud", 1, 0, name)));
-}
-
-void Shot(const char* name) {
-    const QString path =
-        zr::uitest::gScreenshotDir + "/e2e-" + QLatin1String(name) + QStringLiteral(".png");
-    EXPECT_TRUE(zr::qt::SaveScreenshot(gAppShell->window(), path)) << name;
-    std::printf("screenshot: %s\n", qPrintable(path));
-}
-
-QQuickItem* Find(QQuickItem* item, const QString& name) {
-    if (!item->isVisible()) return nullptr;
-    if (item->objectName() == name) return item;
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = Find(child, name)) return found;
-    }
-    return nullptr;
-}
-QQuickItem* Item(const char* objectName) {
-    return Find(gAppShell->window()->contentItem(), QLatin1String(objectName));
-}
-bool Shown(const char* objectName) {
-    return Item(objectName) != nullptr;
-}
-bool Enabled(const char* objectName) {
-    QQuickItem* item = Item(objectName);
-    return item && item->isEnabled();
-}
-// Presses a control as the accessibility interface does, once it can be pressed.
-void Press(const char* objectName) {
-    ASSERT_TRUE(WaitUntil([&] { return Enabled(objectName); }, 10000))
-        << objectName << " cannot be pressed";
-    QMetaObject::invokeMethod(Item(objectName), "activate");
-    Pump(50);
-}
-bool OnScene(SceneName scene) {
-    return gAppShell->navigation().view().currentScene == zr::ToIndex(scene) &&
-           !gAppShell->navigation().loading();
-}
 void Call(QObject* bridge, const char* op, const QVariantList& args = {}) {
     qobject_cast<zr::qt::ControllerBridge*>(bridge)->call(QLatin1String(op), args);
-    Pump(30);
+    WaitForFrames(gAppShell->window());
 }
 
 // The last one-time code the backend printed for `login`.
@@ -183,13 +149,13 @@ void OpenChapter() {
     ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::SubjectChapterScreen); }, 30000))
         << "the home screen did not open";
     QObject* home = Singleton<QObject>("Home")->property("screen").value<QObject*>();
-    ASSERT_TRUE(WaitUntil([] { return !gAppShell->session().currentContentData.content.subjects.empty(); },
-                          20000));
+    ASSERT_TRUE(WaitUntil(
+        [] { return !gAppShell->session().currentContentData.content.subjects.empty(); }, 20000));
     Call(home, "OnSubjectClick", {QString(kSubject)});
     ASSERT_TRUE(WaitUntil([] { return Shown("subjectPage"); }, 5000));
     Call(home, "LoadParticularChapter", {0});
-    ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::IslandScreen) && Shown("islandMap"); },
-                          30000))
+    ASSERT_TRUE(
+        WaitUntil([] { return OnScene(SceneName::IslandScreen) && Shown("islandMap"); }, 30000))
         << "the island map did not open";
     Pump(800);
 }
@@ -202,8 +168,8 @@ zr::QuestionController& Round() {
 void PlayIsland(int level, const char* shotPrefix) {
     const QString island = QStringLiteral("island%1").arg(level);
     Press(island.toLatin1().constData());
-    ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::LearnScene) || Shown("topicInstructionsPlay"); },
-                          8000));
+    ASSERT_TRUE(WaitUntil(
+        [] { return OnScene(SceneName::LearnScene) || Shown("topicInstructionsPlay"); }, 8000));
     if (!OnScene(SceneName::LearnScene)) {
         Press("topicInstructionsPlay");
         ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::LearnScene); }, 8000));
@@ -219,25 +185,26 @@ void PlayIsland(int level, const char* shotPrefix) {
     while (!Round().ended()) {
         ASSERT_TRUE(WaitUntil([] { return Round().ended() || Enabled("answerT"); }, 15000));
         if (Round().ended()) break;
-        if (answered == 3) Shot((std::string(shotPrefix) + "-last-question").c_str());
+        if (answered == 3)
+            Shot(QStringLiteral("e2e-%1-last-question").arg(QLatin1String(shotPrefix)));
         const bool isTrue = Round().questionResult == "T";
         Press(isTrue ? "answerT" : "answerF");
         ++answered;
         ASSERT_LE(answered, 4) << "four right answers complete the island";
     }
-    ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::PerformanceScreen) && Shown("bottomButton2"); },
-                          15000))
+    ASSERT_TRUE(WaitUntil(
+        [] { return OnScene(SceneName::PerformanceScreen) && Shown("bottomButton2"); }, 15000))
         << "the report did not open";
     const auto& report = Singleton<zr::qt::PerformanceScene>("Report")->screen().view();
     EXPECT_EQ(report.mode, 1);
     EXPECT_EQ(report.numOfMistakes, "      No mistake(s) on this island!");
     EXPECT_EQ(report.bottomButton2Label, "NEXT");
     Pump(400);
-    Shot((std::string(shotPrefix) + "-report").c_str());
+    Shot(QStringLiteral("e2e-%1-report").arg(QLatin1String(shotPrefix)));
 
     Press("bottomButton2");
-    ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::IslandScreen) && Shown("islandMap"); },
-                          10000))
+    ASSERT_TRUE(
+        WaitUntil([] { return OnScene(SceneName::IslandScreen) && Shown("islandMap"); }, 10000))
         << "NEXT did not return to the map";
 }
 
@@ -252,11 +219,11 @@ void ExpectBadge(int level) {
 TEST(RoundEndToEnd, Phase1PlaysAnIslandFromTheChapterAndTheStoreGetsItOnce) {
     SignIn();
     OpenChapter();
-    Shot("1-map-new-chapter");
+    Shot("e2e-1-map-new-chapter");
     PlayIsland(1, "1");
     ExpectBadge(1);
     Pump(800);
-    Shot("1-map-island-played");
+    Shot("e2e-1-map-island-played");
     const auto stored = StoredOnDevice(0);
     ASSERT_TRUE(stored);
     EXPECT_TRUE(stored->isSavedToserver);
@@ -267,7 +234,7 @@ TEST(RoundEndToEnd, Phase2WithTheBackendStoppedTheIslandStaysAndTheNextOneWaits)
     // Signed in still: the home screen opens from the device's copy.
     OpenChapter();
     ExpectBadge(1);
-    Shot("2-map-offline");
+    Shot("e2e-2-map-offline");
     PlayIsland(2, "2");
     ExpectBadge(2);
     // The send failed: the statement waits on the device.
@@ -294,7 +261,7 @@ TEST(RoundEndToEnd, Phase3TheNextOpeningOfTheMapSendsTheWaitingStatementOnce) {
             return s && s->isSavedToserver;
         },
         5000));
-    Shot("3-map-synced");
+    Shot("e2e-3-map-synced");
 }
 
 int main(int argc, char** argv) {
@@ -302,7 +269,8 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     QString dataDir;
     for (int i = 1; i + 1 < argc; ++i) {
-        if (QByteArray(argv[i]) == "--screenshots") gScreenshotDir = QString::fromLocal8Bit(argv[i + 1]);
+        if (QByteArray(argv[i]) == "--screenshots")
+            gScreenshotDir = QString::fromLocal8Bit(argv[i + 1]);
         if (QByteArray(argv[i]) == "--data-dir") dataDir = QString::fromLocal8Bit(argv[i + 1]);
     }
     if (gScreenshotDir.isEmpty()) gScreenshotDir = QStringLiteral("ui-screenshots");

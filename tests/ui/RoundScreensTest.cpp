@@ -26,16 +26,17 @@
 
 namespace {
 
+using zr::uitest::Eval;
 using zr::uitest::gAppShell;
 using zr::uitest::gScreenshotDir;
+using zr::uitest::PressKey;
 using zr::uitest::Pump;
+using zr::uitest::Shot;
+using zr::uitest::ShownItem;
+using zr::uitest::Singleton;
+using zr::uitest::TryPress;
 using zr::uitest::WaitUntil;
 
-template <class T>
-T* Singleton(const char* name) {
-    QQmlEngine* engine = &gAppShell->engine();
-    return qobject_cast<T*>(engine->singletonInstance<QObject*>(qmlTypeId("Zozurud", 1, 0, name)));
-}
 zr::qt::GameScene& Game() {
     return *Singleton<zr::qt::GameScene>("Game");
 }
@@ -43,57 +44,19 @@ zr::qt::PerformanceScene& Report() {
     return *Singleton<zr::qt::PerformanceScene>("Report");
 }
 
-void Shot(const char* name) {
-    const QString path = gScreenshotDir + '/' + QLatin1String(name) + QStringLiteral(".png");
-    EXPECT_TRUE(zr::qt::SaveScreenshot(gAppShell->window(), path)) << name;
-    std::printf("screenshot: %s\n", qPrintable(path));
-}
-
-QQuickItem* Find(QQuickItem* item, const QString& name) {
-    if (item->objectName() == name && item->isVisible()) return item;
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = Find(child, name)) return found;
-    }
-    return nullptr;
-}
-// The item of that name on show, or null.
-QQuickItem* Item(const char* objectName) {
-    return Find(gAppShell->window()->contentItem(), QLatin1String(objectName));
-}
-// Presses a control as the accessibility interface does.
-bool Press(const char* objectName) {
-    QQuickItem* item = Item(objectName);
-    return item && item->isEnabled() && QMetaObject::invokeMethod(item, "activate");
-}
-void PressKey(int key) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QGuiApplication::sendEvent(gAppShell->window(), &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-    QGuiApplication::sendEvent(gAppShell->window(), &release);
-}
-
-QVariant Eval(zr::qt::QtWebView* view, const QString& script) {
-    QVariant out;
-    bool done = false;
-    view->RunScriptForResult(script, [&](const QVariant& r) {
-        out = r;
-        done = true;
-    });
-    WaitUntil([&] { return done; }, 10000);
-    return out;
-}
 // The page's text once it shows one.
 QString PageText(const char* viewName) {
-    QQuickItem* holder = Item(viewName);
-    auto* view = holder ? qobject_cast<zr::qt::QtWebView*>(
-                              holder->property("adapter").value<QObject*>())
-                        : nullptr;
+    QQuickItem* holder = ShownItem(viewName);
+    auto* view =
+        holder ? qobject_cast<zr::qt::QtWebView*>(holder->property("adapter").value<QObject*>())
+               : nullptr;
     if (!view) return {};
     QString text;
     WaitUntil(
         [&] {
-            text = Eval(view, "document.getElementById('content') ? "
-                              "document.getElementById('content').innerText : ''")
+            text = Eval(view,
+                        "document.getElementById('content') ? "
+                        "document.getElementById('content').innerText : ''")
                        .toString()
                        .trimmed();
             return !text.isEmpty();
@@ -111,7 +74,8 @@ zr::ContentHandler::Topic Topic() {
     t.chapter_slug = "fractions-basics";
     const char* statements[4][4] = {
         {"A fraction names a part of a whole.", "Half of 8 sweets is 4 sweets.",
-         "In 3/4 the number 4 is the numerator.", "A pizza cut into 4 equal slices gives quarters."},
+         "In 3/4 the number 4 is the numerator.",
+         "A pizza cut into 4 equal slices gives quarters."},
         {"The denominator tells how many equal parts there are.", "2/4 and 1/2 are equal.",
          "1/3 is larger than 1/2.", "A whole can be written as 5/5."},
         {"On a number line 1/2 lies between 0 and 1.", "3/2 is less than 1.",
@@ -119,8 +83,8 @@ zr::ContentHandler::Topic Topic() {
         {"1/4 of an hour is 15 minutes.", "Three quarters of 12 is 8.",
          "A fraction with a bigger denominator is always bigger.", "Half of a half is a quarter."},
     };
-    const char* answers[4][4] = {{"T", "T", "F", "T"}, {"T", "T", "F", "T"}, {"T", "F", "T", "T"},
-                                 {"T", "F", "F", "T"}};
+    const char* answers[4][4] = {
+        {"T", "T", "F", "T"}, {"T", "T", "F", "T"}, {"T", "F", "T", "T"}, {"T", "F", "F", "T"}};
     for (int c = 0; c < 4; ++c) {
         zr::ContentHandler::Concept k;
         k.concept_id = "cn-vi-frac-1-" + std::to_string(c + 1);
@@ -175,7 +139,7 @@ zr::QuestionController& Round() {
 void Answer(bool right) {
     const std::string a = Round().questionResult;
     const std::string given = right ? a : (a == "T" ? "F" : "T");
-    ASSERT_TRUE(Press(given == "T" ? "answerT" : "answerF"));
+    ASSERT_TRUE(TryPress(given == "T" ? "answerT" : "answerF"));
 }
 
 }  // namespace
@@ -183,7 +147,7 @@ void Answer(bool right) {
 TEST(RoundScreens, AQuestionItsAnimationItsSolutionAndTheReportWithItsFormulas) {
     SetSessionAsTheMapWould();
     gAppShell->navigation().ChangeScene(zr::SceneName::GameScene, false);
-    ASSERT_TRUE(WaitUntil([] { return Item("gameScene") && Item("answerT"); }, 15000));
+    ASSERT_TRUE(WaitUntil([] { return ShownItem("gameScene") && ShownItem("answerT"); }, 15000));
     ASSERT_TRUE(WaitUntil([] { return Round().view().timerText != ""; }, 5000));
     EXPECT_EQ(PageText("questionView").toStdString(), Round().questionAndAnswer.quetions);
     ASSERT_TRUE(WaitUntil([] { return std::stoi(Round().view().timerText) <= 57; }, 5000));
@@ -198,49 +162,50 @@ TEST(RoundScreens, AQuestionItsAnimationItsSolutionAndTheReportWithItsFormulas) 
         },
         3000));
     // Mid-way: the badges are out (the score badge from 0.6 s to 3.1 s).
-    ASSERT_TRUE(WaitUntil([] { return Item("scoreBadge") && Item("scoreBadge")->scale() > 0.9; },
-                          3000));
-    WaitUntil([] { return Item("timeBadge") && Item("timeBadge")->scale() > 0.9; }, 600);
+    ASSERT_TRUE(WaitUntil(
+        [] { return ShownItem("scoreBadge") && ShownItem("scoreBadge")->scale() > 0.9; }, 3000));
+    WaitUntil([] { return ShownItem("timeBadge") && ShownItem("timeBadge")->scale() > 0.9; }, 600);
     Shot("round-02-answer-animation");
-    EXPECT_FALSE(Press("answerT"));  // nothing can be pressed meanwhile
+    EXPECT_FALSE(TryPress("answerT"));  // nothing can be pressed meanwhile
 
     // The next concept, a wrong answer: the solution slides in.
-    ASSERT_TRUE(WaitUntil([] { return Round().conceptNumber == 1 && Item("answerT"); }, 6000));
-    ASSERT_TRUE(WaitUntil([] { return Item("answerT")->isEnabled(); }, 3000));
+    ASSERT_TRUE(WaitUntil([] { return Round().conceptNumber == 1 && ShownItem("answerT"); }, 6000));
+    ASSERT_TRUE(WaitUntil([] { return ShownItem("answerT")->isEnabled(); }, 3000));
     Answer(false);
     ASSERT_TRUE(WaitUntil([] { return Round().view().solutionPanelVisible; }, 6000));
     EXPECT_EQ(PageText("solutionView").toStdString(), Round().questionAndAnswer.solution);
-    QQuickItem* sheet = Item("solutionPanel");
+    QQuickItem* sheet = ShownItem("solutionPanel");
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(WaitUntil([&] { return std::abs(sheet->y() - 800) < 1; }, 3000)) << sheet->y();
-    EXPECT_TRUE(Item("replayButton") && Item("skipButton"));
-    ASSERT_TRUE(Item("relearnButton"));
-    EXPECT_FALSE(Item("relearnButton")->isEnabled());
+    EXPECT_TRUE(ShownItem("replayButton") && ShownItem("skipButton"));
+    ASSERT_TRUE(ShownItem("relearnButton"));
+    EXPECT_FALSE(ShownItem("relearnButton")->isEnabled());
     Shot("round-03-solution");
 
     // Skip: recorded, then the report of the round just played.
-    ASSERT_TRUE(WaitUntil([] { return Press("skipButton"); }, 5000));
-    ASSERT_TRUE(WaitUntil([] { return Item("performanceScreen") && Item("bottomButton2"); }, 15000));
+    ASSERT_TRUE(WaitUntil([] { return TryPress("skipButton"); }, 5000));
+    ASSERT_TRUE(WaitUntil(
+        [] { return ShownItem("performanceScreen") && ShownItem("bottomButton2"); }, 15000));
     const auto& report = Report().screen().view();
     EXPECT_EQ(report.mode, 1);
     EXPECT_EQ(report.numOfMistakes, "      1 mistake(s) on this island!");
     ASSERT_EQ(report.mistakeButtons.size(), 1u);
     EXPECT_EQ(report.bottomButton2Label, "NEXT");
-    EXPECT_FALSE(Item("closeReport"));
+    EXPECT_FALSE(ShownItem("closeReport"));
     EXPECT_EQ(report.performanceScore.correctAccuracyText, "40%");
     Pump(300);
     Shot("round-04-report-with-mistakes");
 
     // The time-efficiency formula slides up; the back key closes it.
-    ASSERT_TRUE(WaitUntil([] { return Press("figureTimeInfo"); }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return TryPress("figureTimeInfo"); }, 5000));
     ASSERT_TRUE(WaitUntil([] { return Report().screen().view().formula.visible; }, 3000));
-    QQuickItem* panel = Item("formulaPanel");
+    QQuickItem* panel = ShownItem("formulaPanel");
     ASSERT_TRUE(panel);
     EXPECT_TRUE(WaitUntil([&] { return std::abs(panel->y() + panel->height() - 1280) < 1; }, 3000));
     Shot("round-05-formula-popup");
     PressKey(Qt::Key_Escape);
     ASSERT_TRUE(WaitUntil([] { return !Report().screen().view().formula.visible; }, 3000));
-    EXPECT_TRUE(Item("performanceScreen"));
+    EXPECT_TRUE(ShownItem("performanceScreen"));
 
     // NEXT (also the back key here) returns to the island map.
     PressKey(Qt::Key_Escape);
@@ -257,16 +222,17 @@ TEST(RoundScreens, CloseAsksFirstAndAnIslandWithoutQuestionsSaysSo) {
         }
     }
     gAppShell->navigation().ChangeScene(zr::SceneName::GameScene, false);
-    ASSERT_TRUE(WaitUntil([] { return Item("gameScene") && Item("answerT"); }, 15000));
+    ASSERT_TRUE(WaitUntil([] { return ShownItem("gameScene") && ShownItem("answerT"); }, 15000));
     {
         auto* view = qobject_cast<zr::qt::QtWebView*>(
-            Item("questionView")->property("adapter").value<QObject*>());
+            ShownItem("questionView")->property("adapter").value<QObject*>());
         ASSERT_TRUE(view);
         QString alt;
         EXPECT_TRUE(WaitUntil(
             [&] {
-                alt = Eval(view, "(function(){var i=document.querySelector('#content img');"
-                                 "return i ? i.alt : '';})()")
+                alt = Eval(view,
+                           "(function(){var i=document.querySelector('#content img');"
+                           "return i ? i.alt : '';})()")
                           .toString();
                 return !alt.isEmpty();
             },
@@ -285,19 +251,19 @@ TEST(RoundScreens, CloseAsksFirstAndAnIslandWithoutQuestionsSaysSo) {
     auto& s = gAppShell->session();
     for (auto& c : s.currentTopicData.concept_) c.question.clear();
     gAppShell->navigation().ChangeScene(zr::SceneName::GameScene, false);
-    ASSERT_TRUE(WaitUntil([] { return Item("roundNotice") != nullptr; }, 15000));
+    ASSERT_TRUE(WaitUntil([] { return ShownItem("roundNotice") != nullptr; }, 15000));
     Pump(200);
     Shot("round-06-no-questions");
-    ASSERT_TRUE(WaitUntil([] { return Press("noticeBack"); }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return TryPress("noticeBack"); }, 5000));
     ASSERT_TRUE(WaitUntil([] { return gAppShell->sceneHost().scene() == 4; }, 5000));
 
     // A mode whose round is not built here says so and leads back.
     SetSessionAsTheMapWould();
     s.screenNameForGameScreen = zr::Screens::TreasureScreen;
     gAppShell->navigation().ChangeScene(zr::SceneName::GameScene, false);
-    ASSERT_TRUE(WaitUntil([] { return Item("roundNotice") != nullptr; }, 15000));
-    EXPECT_FALSE(Item("answerT"));
-    ASSERT_TRUE(WaitUntil([] { return Press("noticeBack"); }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return ShownItem("roundNotice") != nullptr; }, 15000));
+    EXPECT_FALSE(ShownItem("answerT"));
+    ASSERT_TRUE(WaitUntil([] { return TryPress("noticeBack"); }, 5000));
     ASSERT_TRUE(WaitUntil([] { return gAppShell->sceneHost().scene() == 4; }, 5000));
     s.screenNameForGameScreen = zr::Screens::GameScreen;
 }

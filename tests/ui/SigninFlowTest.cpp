@@ -36,26 +36,22 @@
 
 namespace {
 
+using zr::uitest::Enabled;
+using zr::uitest::Item;
 using zr::uitest::Near;
+using zr::uitest::Press;
+using zr::uitest::Shell;
+using zr::uitest::Shot;
+using zr::uitest::Shown;
 using zr::uitest::WaitForFrames;
 using zr::uitest::WaitUntil;
 
 using zr::SceneName;
 
-zr::qt::AppShell* TheShell() {
-    for (QWindow* w : QGuiApplication::topLevelWindows()) {
-        if (QQmlEngine* engine = qmlEngine(w)) {
-            const int id = qmlTypeId("Zozurud", 1, 0, "Shell");
-            return qobject_cast<zr::qt::AppShell*>(engine->singletonInstance<QObject*>(id));
-        }
-    }
-    return nullptr;
-}
-
 class SigninFlow : public ::testing::Test {
   protected:
     void SetUp() override {
-        shell_ = TheShell();
+        shell_ = &Shell();
         ASSERT_TRUE(shell_);
         // Signed out, on a freshly opened sign-in screen, no banner left over.
         shell_->banner().ErrorAndSuccessMessageCloser();
@@ -75,7 +71,7 @@ class SigninFlow : public ::testing::Test {
 
     // The suite leaves the application as it found it: signed out, on sign-in.
     static void TearDownTestSuite() {
-        zr::qt::AppShell* shell = TheShell();
+        zr::qt::AppShell* shell = &Shell();
         if (!shell) return;
         shell->preferences().DeleteKey(zr::SilentlyLogin::kCurrentUserDataKey);
         shell->session().currentUserData = {};
@@ -93,44 +89,11 @@ class SigninFlow : public ::testing::Test {
         auto* loader = shell_->window()->findChild<QQuickItem*>("sceneLoader");
         return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
     }
-    QQuickItem* Item(const char* objectName) {
-        QQuickItem* screen = Current();
-        if (screen && screen->objectName() == QLatin1String(objectName)) return screen;
-        return screen ? screen->findChild<QQuickItem*>(QLatin1String(objectName)) : nullptr;
-    }
-    bool Shown(const char* objectName) {
-        QQuickItem* item = Item(objectName);
-        return item && item->isVisible();
-    }
-    bool Enabled(const char* objectName) {
-        QQuickItem* item = Item(objectName);
-        return item && item->isVisible() && item->isEnabled();
-    }
-    // Presses a control as the student would (its click sound included).
-    void Press(const char* objectName) {
-        QQuickItem* item = Item(objectName);
-        ASSERT_TRUE(item) << objectName;
-        ASSERT_TRUE(item->isVisible() && item->isEnabled()) << objectName << " cannot be pressed";
-        QMetaObject::invokeMethod(item, "activate");
-        WaitForFrames(shell_->window(), 1);
-    }
     // Runs an operation of the screen's bridge, as a control does.
     void Call(const char* op, const QVariantList& args = {}) {
         auto* bridge = qobject_cast<zr::qt::ControllerBridge*>(shell_->signin().screenBridge());
         bridge->call(QLatin1String(op), args);
         WaitForFrames(shell_->window(), 1);
-    }
-    void Shot(const char* name) {
-        WaitForFrames(shell_->window());
-        const QString path = Shots() + "/signin-" + QLatin1String(name) + ".png";
-        EXPECT_TRUE(zr::qt::SaveScreenshot(shell_->window(), path)) << name;
-        std::printf("screenshot: %s\n", qPrintable(path));
-    }
-
-    static QString Shots() {
-        const QStringList args = QCoreApplication::arguments();
-        const qsizetype i = args.indexOf("--screenshots");
-        return i >= 0 && i + 1 < args.size() ? args[i + 1] : QStringLiteral("ui-screenshots");
     }
     static bool Backend() { return qEnvironmentVariable("ZR_UI_BACKEND") == QLatin1String("1"); }
 
@@ -217,7 +180,7 @@ class SigninFlow : public ::testing::Test {
 };
 
 TEST_F(SigninFlow, IntroductionDotsFollowThePageAndTheLoginRulesHold) {
-    Shot("01-introduction");
+    Shot("signin-01-introduction");
     QQuickItem* carousel = Item("introCarousel");
     ASSERT_TRUE(carousel);
     for (int page : {1, 2}) {
@@ -226,21 +189,21 @@ TEST_F(SigninFlow, IntroductionDotsFollowThePageAndTheLoginRulesHold) {
         // The page has slid into place.
         ASSERT_TRUE(WaitUntil(
             [&] {
-                return Near(carousel->property("contentX").toDouble(),
-                            page * carousel->width(), 1.0);
+                return Near(carousel->property("contentX").toDouble(), page * carousel->width(),
+                            1.0);
             },
             5000))
             << carousel->property("contentX").toDouble();
         const auto& dots = View().introductionScreen.statusDots;
         ASSERT_EQ(dots.size(), 3u);
         for (int i = 0; i < 3; ++i) EXPECT_EQ(dots[size_t(i)].width, i == page ? 67 : 15);
-        Shot(page == 1 ? "02-introduction-learn" : "03-introduction-earn");
+        Shot(page == 1 ? "signin-02-introduction-learn" : "signin-03-introduction-earn");
     }
 
     Press("getStartedButton");
     EXPECT_TRUE(Shown("loginPage"));
     EXPECT_FALSE(Shown("introductionScreen"));
-    Shot("04-login-mobile");
+    Shot("signin-04-login-mobile");
 
     // Get OTP: the country's minimum length and the terms, both needed.
     struct Case {
@@ -268,7 +231,7 @@ TEST_F(SigninFlow, IntroductionDotsFollowThePageAndTheLoginRulesHold) {
         },
         5000))
         << "the sheet did not slide up: " << panel->y() + panel->height();
-    Shot("05-country-sheet");
+    Shot("signin-05-country-sheet");
     const auto& countries = Screen().countryCode().countryCodeClassRef;
     size_t pick = 0;
     while (pick < countries.size() && countries[pick].MinLength() == countries[pick].MaxLength()) {
@@ -299,7 +262,7 @@ TEST_F(SigninFlow, IntroductionDotsFollowThePageAndTheLoginRulesHold) {
             },
             15000))
             << "the terms page did not load";
-        Shot("07-terms");
+        Shot("signin-07-terms");
         Press("termsHeaderBack");
         EXPECT_TRUE(Shown("loginPage"));
         EXPECT_FALSE(Shown("termsPage"));
@@ -317,7 +280,7 @@ TEST_F(SigninFlow, IntroductionDotsFollowThePageAndTheLoginRulesHold) {
     EXPECT_FALSE(Enabled("loginButton"));
     Call("SetLoginCode", {QString("ABCDEFGHIJKLMN")});
     EXPECT_TRUE(Enabled("loginButton"));
-    Shot("06-login-code");
+    Shot("signin-06-login-code");
     Call("SetTermsAccepted", {false});
     EXPECT_FALSE(Enabled("loginButton"));
 }
@@ -340,7 +303,8 @@ TEST_F(SigninFlow, TheCodeFieldTakesFourDigitsAndNoLetters) {
         QCoreApplication::sendEvent(shell_->window(), &press);
         QCoreApplication::sendEvent(shell_->window(), &release);
     }
-    EXPECT_TRUE(WaitUntil([&] { return View().validateOTPScreenRegistration.code == "1234"; }, 2000))
+    EXPECT_TRUE(
+        WaitUntil([&] { return View().validateOTPScreenRegistration.code == "1234"; }, 2000))
         << View().validateOTPScreenRegistration.code;
     EXPECT_EQ(field->property("text").toString(), "1234");
     // Without an on-screen keyboard (a desktop) the card stays where it is.
@@ -348,7 +312,7 @@ TEST_F(SigninFlow, TheCodeFieldTakesFourDigitsAndNoLetters) {
     while (card && !card->property("keyboardLift").isValid()) card = card->parentItem();
     ASSERT_TRUE(card) << "the field's card does not keep it above the keyboard";
     EXPECT_EQ(card->property("keyboardLift").toDouble(), 0.0);
-    Shot("08-code-digits-only");
+    Shot("signin-08-code-digits-only");
 }
 
 TEST_F(SigninFlow, TheLoginControlsAreReachableByTabAndNamed) {
@@ -456,7 +420,7 @@ TEST_F(SigninFlow, ANewStudentSignsInByMobileRegistersAndLeavesForHome) {
                    View().validateOTPScreenRegistration.continueTextVisible;
         },
         5000));
-    Shot("10-otp-sent");
+    Shot("signin-10-otp-sent");
     // The banner goes before the student has the code.
     WaitUntil([&] { return !shell_->banner().view().backdropVisible; }, 5000);
     const QString code = CodeFor(mobile);
@@ -465,30 +429,30 @@ TEST_F(SigninFlow, ANewStudentSignsInByMobileRegistersAndLeavesForHome) {
     EnterCode(code);
     ASSERT_TRUE(WaitUntil([&] { return Shown("detailsPage"); }, 10000)) << "no details form";
     EXPECT_FALSE(Shown("otpPage"));
-    Shot("11-details-empty");
+    Shot("signin-11-details-empty");
 
     // A one-character name is marked; then the form is filled.
     Call("SetFirstName", {QString("A")});
     Call("CheckuserName", {false});
     EXPECT_EQ(shell_->signin().screen().detailsForm().view().firstNameMarkers.errorText,
               "Minimum 2 characters");
-    Shot("12-details-short-name");
+    Shot("signin-12-details-short-name");
     Call("SetFirstName", {QString("Asha")});
     Call("SetLastName", {QString("Naik")});
     Call("SetEmail", {QString("asha.parent@example.com")});
     Call("CheckuserName", {false});
-    Shot("13-details-filled");
+    Shot("signin-13-details-filled");
     Press("detailsNext");
     ASSERT_TRUE(WaitUntil([&] { return Shown("languagePage"); }, 2000));
     Call("SetLanguageToggle", {QString("en"), true});
-    Shot("14-language");
+    Shot("signin-14-language");
     Press("languagePageNext");
     ASSERT_TRUE(WaitUntil([&] { return Shown("boardPage"); }, 2000));
     Call("SetBoardToggle", {QString("Sunrise Board"), true});
-    Shot("15-board");
+    Shot("signin-15-board");
     Press("boardPageNext");
     ASSERT_TRUE(WaitUntil([&] { return Shown("gradePage"); }, 2000));
-    Shot("16-grade-first");
+    Shot("signin-16-grade-first");
     Press("gradeNext");
     EXPECT_EQ(Screen().magicCircle().SelectedGradeName(), "VI");
     QQuickItem* wheel = Item("gradeWheel");
@@ -497,7 +461,7 @@ TEST_F(SigninFlow, ANewStudentSignsInByMobileRegistersAndLeavesForHome) {
         [&] { return Near(wheel->rotation(), Screen().magicCircle().view().dialRotation, 0.5); },
         5000))
         << "the dial did not turn: " << wheel->rotation();
-    Shot("17-grade-turned");
+    Shot("signin-17-grade-turned");
     Press("gradeSubmit");
     ASSERT_TRUE(HomeRequested(30000)) << "the home screen was not opened";
     EXPECT_EQ(shell_->session().currentUserData.user_mobile, mobile.toStdString());
@@ -505,7 +469,7 @@ TEST_F(SigninFlow, ANewStudentSignsInByMobileRegistersAndLeavesForHome) {
     EXPECT_EQ(shell_->session().currentUserData.grade_name, "VI");
     EXPECT_EQ(shell_->session().currentUserData.user_email, "asha.parent@example.com");
     WaitForHome();
-    Shot("18-registered-home");
+    Shot("signin-18-registered-home");
 }
 
 TEST_F(SigninFlow, AReturningStudentGoesStraightHome) {
@@ -517,7 +481,7 @@ TEST_F(SigninFlow, AReturningStudentGoesStraightHome) {
     EXPECT_FALSE(View().detailForm.visible);
     EXPECT_EQ(shell_->session().currentUserData.first_name, "Aarav");
     WaitForHome();
-    Shot("20-returning-home");
+    Shot("signin-20-returning-home");
 }
 
 TEST_F(SigninFlow, AStudentSignsInWithTheLoginCode) {
@@ -532,7 +496,7 @@ TEST_F(SigninFlow, AStudentSignsInWithTheLoginCode) {
     EXPECT_EQ(View().validateOTPScreenRegistration.header, "Enter code");
     EXPECT_FALSE(View().validateOTPScreenRegistration.resendVisible);
     EXPECT_FALSE(Shown("resendOtpButton"));
-    Shot("30-code-page");
+    Shot("signin-30-code-page");
     EnterCode(CodeFor(loginCode));
     ASSERT_TRUE(HomeRequested(30000)) << "the home screen was not opened";
     EXPECT_EQ(shell_->session().currentUserData.first_name, "Zoya");
@@ -550,7 +514,7 @@ TEST_F(SigninFlow, AWrongCodeIsRefusedAndTheResendTimerCountsDown) {
     EXPECT_TRUE(View().validateOTPScreenRegistration.invalidMessageVisible);
     EXPECT_EQ(View().validateOTPScreenRegistration.invalidMessage, "Incorrect OTP");
     EXPECT_FALSE(Enabled("continueButtonForOtpConfirmation"));
-    Shot("40-wrong-code");
+    Shot("signin-40-wrong-code");
 
     // Real seconds first, as the student sees them.
     QQuickItem* timer = Item("resendTimerText");
@@ -570,7 +534,7 @@ TEST_F(SigninFlow, AWrongCodeIsRefusedAndTheResendTimerCountsDown) {
         EXPECT_EQ(seen[i].chopped(1).toInt(), seen[i - 1].chopped(1).toInt() - 1);
     }
     EXPECT_FALSE(Enabled("resendOtpButton"));
-    Shot("41-counting-down");
+    Shot("signin-41-counting-down");
 
     // The rest of the count-down by the timer's own tick.
     auto& resend = Screen().resendOTP();
@@ -583,7 +547,7 @@ TEST_F(SigninFlow, AWrongCodeIsRefusedAndTheResendTimerCountsDown) {
         << timer->property("text").toString().toStdString();
     EXPECT_TRUE(Enabled("resendOtpButton"));
     EXPECT_FALSE(resend.running());
-    Shot("42-resend-enabled");
+    Shot("signin-42-resend-enabled");
 
     // Resending sends a new code, and the new code is accepted.
     Press("resendOtpButton");

@@ -14,11 +14,11 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPointingDevice>
-#include <QTouchEvent>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTouchEvent>
 
 #include <cstdio>
 #include <functional>
@@ -41,41 +41,17 @@
 
 namespace {
 
+using zr::uitest::Eval;
+using zr::uitest::Item;
 using zr::uitest::Near;
+using zr::uitest::PressKey;
+using zr::uitest::Shot;
 using zr::uitest::WaitForFrames;
 using zr::uitest::WaitUntil;
 
 zr::qt::AppShell*& gShell = zr::uitest::gAppShell;
 QString& gShots = zr::uitest::gScreenshotDir;
 bool& gBackend = zr::uitest::gWithBackend;
-
-void Shot(const char* name) {
-    const QString path = gShots + '/' + QLatin1String(name) + QStringLiteral(".png");
-    EXPECT_TRUE(zr::qt::SaveScreenshot(gShell->window(), path)) << name;
-    std::printf("screenshot: %s\n", qPrintable(path));
-}
-
-QQuickItem* Item(const char* objectName) {
-    return gShell->window()->findChild<QQuickItem*>(QLatin1String(objectName));
-}
-
-void PressKey(int key) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(gShell->window(), &press);
-    QCoreApplication::sendEvent(gShell->window(), &release);
-}
-
-QVariant Eval(zr::qt::QtWebView* view, const QString& script) {
-    QVariant out;
-    bool done = false;
-    view->RunScriptForResult(script, [&](const QVariant& r) {
-        out = r;
-        done = true;
-    });
-    WaitUntil([&] { return done; }, 10000);
-    return out;
-}
 
 // Polls a page expression until it is truthy; its last value.
 QVariant EvalUntil(zr::qt::QtWebView* view, const QString& script, int ms = 10000) {
@@ -132,8 +108,7 @@ TEST(UiShell, BannerSlidesInWithItsStyleAndCloses) {
     EXPECT_EQ(gShell->banner().view().text, "Please check your internet connection");
     // Held 100 above the bottom edge once it has slid in.
     const auto slidIn = [&] {
-        return panel->isVisible() &&
-               Near(panel->y() + panel->height(), stage->height() - 100, 1.0);
+        return panel->isVisible() && Near(panel->y() + panel->height(), stage->height() - 100, 1.0);
     };
     ASSERT_TRUE(WaitUntil(slidIn, 5000)) << panel->y() + panel->height();
     WaitForFrames(gShell->window());
@@ -203,26 +178,27 @@ TEST(UiShell, DialogSlidesUpAndTheBackKeyClosesHelpAndSupport) {
 
 TEST(UiShell, OnlyTheFirstFingerOfATouchCounts) {
     QQmlComponent component(&gShell->engine());
-    component.setData("import QtQuick\n"
-                      "MultiPointTouchArea {\n"
-                      "    property int most: 0\n"
-                      "    property int pressed: 0\n"
-                      "    anchors.fill: parent\n"
-                      "    z: 1000\n"
-                      "    maximumTouchPoints: 5\n"
-                      "    onPressed: function(points) { pressed += points.length }\n"
-                      "    onTouchUpdated: function(points) { most = Math.max(most, points.length) }\n"
-                      "}\n",
-                      QUrl());
+    component.setData(
+        "import QtQuick\n"
+        "MultiPointTouchArea {\n"
+        "    property int most: 0\n"
+        "    property int pressed: 0\n"
+        "    anchors.fill: parent\n"
+        "    z: 1000\n"
+        "    maximumTouchPoints: 5\n"
+        "    onPressed: function(points) { pressed += points.length }\n"
+        "    onTouchUpdated: function(points) { most = Math.max(most, points.length) }\n"
+        "}\n",
+        QUrl());
     std::unique_ptr<QObject> made(component.create());
     ASSERT_TRUE(made) << component.errorString().toStdString();
     auto* area = qobject_cast<QQuickItem*>(made.get());
     area->setParentItem(gShell->window()->contentItem());
     WaitForFrames(gShell->window());
 
-    static QPointingDevice screen("zr test touch screen", 4242, QInputDevice::DeviceType::TouchScreen,
-                                  QPointingDevice::PointerType::Finger,
-                                  QInputDevice::Capability::Position, 5, 0);
+    static QPointingDevice screen(
+        "zr test touch screen", 4242, QInputDevice::DeviceType::TouchScreen,
+        QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position, 5, 0);
     auto points = [](QEventPoint::State state) {
         QList<QEventPoint> list;
         list.append(QEventPoint(1, state, QPointF(100, 200), QPointF(100, 200)));
@@ -496,8 +472,7 @@ TEST(UiPlatform, EverySoundIsPackagedAndPlaysForItsLength) {
     audio.PlayEffect("AudioClips/Android/BackButton", 1);
     EXPECT_TRUE(audio.IsPlaying("AudioClips/Android/BackButton"));
     // The clip is 0.2 s long: it ends by itself.
-    EXPECT_TRUE(
-        WaitUntil([&] { return !audio.IsPlaying("AudioClips/Android/BackButton"); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return !audio.IsPlaying("AudioClips/Android/BackButton"); }, 5000));
     audio.PlayEffect("AudioClips/Android/BackButton", 1);
     audio.Stop("AudioClips/Android/BackButton");
     EXPECT_FALSE(audio.IsPlaying("AudioClips/Android/BackButton"));

@@ -1,20 +1,29 @@
 #pragma once
 
-// Waiting on the application's event loop, shared by the UI tests.
+// What the UI tests share: waiting on the application's event loop, and
+// finding, reading and pressing the items of the running application.
+
+#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QObject>
+#include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QString>
 #include <QThread>
+#include <QVariant>
 
+#include <cstdio>
 #include <functional>
 
-namespace zr::qt {
-class AppShell;
-}
+#include "core/SceneName.h"
+#include "platform/QtWebView.h"
+#include "shell/AppShell.h"
+#include "shell/Screenshot.h"
 
 namespace zr::uitest {
 
@@ -57,6 +66,109 @@ inline bool WaitForFrames(QQuickWindow* window, int frames = 2, int ms = 10000) 
 // animation ends on).
 inline bool Near(double a, double b, double tolerance = 1.0) {
     return a - b <= tolerance && b - a <= tolerance;
+}
+
+inline zr::qt::AppShell& Shell() {
+    return *gAppShell;
+}
+
+// The application's QML singleton of that name (Shell, Home, Quiz, ...).
+template <class T>
+T* Singleton(const char* name) {
+    return qobject_cast<T*>(
+        Shell().engine().singletonInstance<QObject*>(qmlTypeId("Zozurud", 1, 0, name)));
+}
+
+// Searched through the item tree (list and repeater delegates are not QObject
+// children).
+inline QQuickItem* FindItem(QQuickItem* item, const QString& name, bool visibleOnly) {
+    if (item->objectName() == name && (!visibleOnly || item->isVisible())) return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = FindItem(child, name, visibleOnly)) return found;
+    }
+    return nullptr;
+}
+
+// The item of that name, preferring one on show: a screen just replaced may
+// linger hidden.
+inline QQuickItem* Item(const QString& name) {
+    QQuickItem* root = Shell().window()->contentItem();
+    if (QQuickItem* shown = FindItem(root, name, true)) return shown;
+    return FindItem(root, name, false);
+}
+
+// The item of that name on show, or null.
+inline QQuickItem* ShownItem(const QString& name) {
+    return FindItem(Shell().window()->contentItem(), name, true);
+}
+
+inline bool Shown(const QString& name) {
+    return ShownItem(name) != nullptr;
+}
+
+inline bool Enabled(const QString& name) {
+    QQuickItem* item = ShownItem(name);
+    return item && item->isEnabled();
+}
+
+inline QString TextOf(const QString& name) {
+    QQuickItem* item = Item(name);
+    return item ? item->property("text").toString() : QString();
+}
+
+// Presses a control as the accessibility interface does, if it is on show and
+// enabled; whether it was pressed.
+inline bool TryPress(const QString& name) {
+    QQuickItem* item = ShownItem(name);
+    return item && item->isEnabled() && QMetaObject::invokeMethod(item, "activate");
+}
+
+// Presses a control once it can be pressed, then lets the press be drawn.
+inline void Press(const QString& name, int ms = 30000) {
+    ASSERT_TRUE(WaitUntil([&] { return Enabled(name); }, ms))
+        << name.toStdString() << " cannot be pressed";
+    QMetaObject::invokeMethod(ShownItem(name), "activate");
+    WaitForFrames(Shell().window());
+}
+
+inline void PressKey(int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(Shell().window(), &press);
+    QCoreApplication::sendEvent(Shell().window(), &release);
+}
+
+// The device's back key (Escape on a desktop).
+inline void BackKey() {
+    PressKey(Qt::Key_Escape);
+}
+
+// Saves the window, once what was just changed is drawn, as `name`.png in the
+// screenshot folder.
+inline void Shot(const QString& name) {
+    WaitForFrames(Shell().window());
+    const QString path = gScreenshotDir + '/' + name + QStringLiteral(".png");
+    EXPECT_TRUE(zr::qt::SaveScreenshot(Shell().window(), path)) << name.toStdString();
+    std::printf("screenshot: %s\n", qPrintable(path));
+}
+
+// On that scene, with nothing loading.
+inline bool OnScene(zr::SceneName scene) {
+    return Shell().navigation().view().currentScene == zr::ToIndex(scene) &&
+           !Shell().navigation().loading();
+}
+
+// Runs a script in the page; its result, or an invalid value when none comes
+// within `ms`.
+inline QVariant Eval(zr::qt::QtWebView* view, const QString& script, int ms = 10000) {
+    QVariant out;
+    bool done = false;
+    view->RunScriptForResult(script, [&](const QVariant& r) {
+        out = r;
+        done = true;
+    });
+    WaitUntil([&] { return done; }, ms);
+    return out;
 }
 
 // Runs the event loop for `ms`. Tests wait on conditions instead
