@@ -143,7 +143,9 @@ class FirstRun : public ::testing::Test {
         if (!zr::uitest::gWithBackend) GTEST_SKIP() << "needs the reference backend";
     }
     void TearDown() override {
-        Pump(500);  // what the last step prints
+        // What the last step prints comes without an event to wait on: a
+        // bounded wait before checking that no warning came.
+        Pump(500);
         EXPECT_TRUE(gWarnings.Empty()) << "the console printed warnings:\n" << gWarnings.Text();
     }
 };

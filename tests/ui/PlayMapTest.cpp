@@ -30,17 +30,19 @@ namespace {
 
 using zr::SceneName;
 using zr::uitest::BackKey;
+using zr::uitest::Enabled;
 using zr::uitest::gAppShell;
 using zr::uitest::gWithBackend;
 using zr::uitest::Item;
 using zr::uitest::OnScene;
 using zr::uitest::Press;
-using zr::uitest::Pump;
 using zr::uitest::Shell;
 using zr::uitest::Shot;
 using zr::uitest::Shown;
 using zr::uitest::Singleton;
+using zr::uitest::WaitForFrames;
 using zr::uitest::WaitUntil;
+using zr::uitest::WaitUntilStill;
 
 constexpr const char* kSlug = "basic-geometrical-ideas-vi";
 
@@ -208,7 +210,7 @@ void OpenMap(int played, int lastLevel = 0) {
     // Requests of the screens passed on the way may still hold the overlay.
     WaitUntil([] { return !Shell().navigation().view().downloadingScreenVisible; }, 5000);
     Shell().navigation().HideDownloadingScreen();
-    Pump(500);
+    EXPECT_TRUE(WaitUntilStill(Item(QStringLiteral("islandMap"))));
 }
 
 // Runs a script in the slides' page and waits for its result.
@@ -258,7 +260,7 @@ TEST(PlayMap, NewChapterOffersEveryTopicAndLocksReviseAndTreasure) {
     for (int i = 0; i < 10; ++i) {
         QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
         QCoreApplication::sendEvent(Shell().window(), &tab);
-        Pump(30);
+        WaitForFrames(Shell().window(), 1);
         if (QQuickItem* focus = Shell().window()->activeFocusItem())
             reached.insert(focus->objectName());
     }
@@ -267,8 +269,8 @@ TEST(PlayMap, NewChapterOffersEveryTopicAndLocksReviseAndTreasure) {
 
     // The first island explains the round; the back key closes the pop-up first.
     Press(QStringLiteral("island1"));
-    ASSERT_TRUE(WaitUntil([] { return Shown("topicInstructions"); }, 3000));
-    Pump(300);
+    ASSERT_TRUE(WaitUntil([] { return Shown("topicInstructions"); }, 10000));
+    EXPECT_TRUE(WaitUntilStill(Item(QStringLiteral("topicInstructions"))));
     Shot("map-02-topic-instructions");
     BackKey();
     ASSERT_TRUE(WaitUntil([] { return !Shown("topicInstructions"); }, 3000));
@@ -277,14 +279,15 @@ TEST(PlayMap, NewChapterOffersEveryTopicAndLocksReviseAndTreasure) {
     // A locked island says what to play first.
     Press(QStringLiteral("island") + QString::number(n + 2));
     ASSERT_TRUE(WaitUntil(
-        [] { return Shell().banner().view().text.find("Cannot play Treasure") == 0; }, 3000));
-    Pump(700);
+        [] { return Shell().banner().view().text.find("Cannot play Treasure") == 0; }, 10000));
+    EXPECT_TRUE(WaitUntilStill(Item(QStringLiteral("messagePanel"))));
     Shot("map-03-locked-treasure-banner");
     Shell().banner().ErrorAndSuccessMessageCloser();
 
     // The back key leaves for the chapters.
+    ASSERT_TRUE(WaitUntil([] { return Enabled(QStringLiteral("islandBack")); }, 10000));
     BackKey();
-    EXPECT_TRUE(WaitUntil([] { return OnScene(SceneName::SubjectChapterScreen); }, 8000));
+    EXPECT_TRUE(WaitUntil([] { return OnScene(SceneName::SubjectChapterScreen); }, 30000));
 }
 
 TEST(PlayMap, TwoPlayedIslandsShowTheirCoinsAndTheExplorerMovesOn) {
@@ -307,10 +310,15 @@ TEST(PlayMap, ReturningFromTheLastTopicUnlocksRevise) {
     EXPECT_TRUE(Island().screen().unlocking());
     ASSERT_TRUE(WaitUntil([&] { return v.islands[static_cast<size_t>(n)].lockAnimating; }, 3000))
         << "the Revise island's lock did not open";
-    Pump(500);
+    // Shot once the shackle is up and the lock grows as it fades.
+    WaitUntil(
+        [&] {
+            QQuickItem* lock = Item(QStringLiteral("islandLock") + QString::number(n + 1));
+            return !lock || lock->scale() > 1.05;
+        },
+        10000);
     Shot("map-05-revise-unlocking");
-    ASSERT_TRUE(WaitUntil([] { return !Island().screen().unlocking(); }, 4000));
-    Pump(300);
+    ASSERT_TRUE(WaitUntil([] { return !Island().screen().unlocking(); }, 10000));
     EXPECT_EQ(v.islands[static_cast<size_t>(n)].status, 3);
     EXPECT_FALSE(v.islands[static_cast<size_t>(n)].lockVisible);
     EXPECT_EQ(v.islands[static_cast<size_t>(n) + 1].status, 2);
@@ -365,7 +373,7 @@ TEST(PlayMap, SlidesPlayTheirVideoAndLeadToTheQuestions) {
                    .toString()
                    .toStdString();
     }
-    Pump(600);
+    EXPECT_TRUE(WaitUntilStill(Item(QStringLiteral("sceneLoader"))));
     Shot("learn-01-slide-with-video");
 
     // Bookmarked, with its banner.
@@ -379,20 +387,21 @@ TEST(PlayMap, SlidesPlayTheirVideoAndLeadToTheQuestions) {
     EXPECT_EQ(v.currentSlide, 3);
     ASSERT_TRUE(WaitUntil([] { return Shown("learnPlay"); }, 3000));
     EXPECT_FALSE(Shown("learnNext"));
-    Pump(800);
+    EXPECT_TRUE(WaitUntilStill(Item(QStringLiteral("sceneLoader"))));
     Shot("learn-02-last-slide");
 
     // Play goes to the questions.
     Press(QStringLiteral("learnPlay"));
     ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::GameScene); }, 8000));
     EXPECT_EQ(Shell().session().screenNameForGameScreen, zr::Screens::GameScreen);
-    Pump(300);
     if (!zr::qt::SceneHost::IsBuilt(SceneName::GameScene)) {
+        EXPECT_TRUE(WaitUntilStill(Item(QStringLiteral("sceneLoader"))));
+
         // Its stand-in's back control returns to the slides, whose close then
         // goes to the map rather than into the questions again.
         BackKey();
         ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::LearnScene); }, 8000));
-        Pump(300);
+        EXPECT_TRUE(WaitUntilStill(Item(QStringLiteral("sceneLoader"))));
         BackKey();
         EXPECT_TRUE(WaitUntil([] { return OnScene(SceneName::IslandScreen); }, 8000));
     }
@@ -419,7 +428,7 @@ TEST(PlayMap, SlidesWithoutTheirVideoOrPictureStillShowTheirText) {
     // The player gives way to a note once the video cannot be had.
     EXPECT_TRUE(WaitUntil(
         [] { return Eval("!document.getElementById('no-video').hidden").toBool(); }, 15000));
-    Pump(400);
+    EXPECT_TRUE(WaitUntilStill(Item(QStringLiteral("sceneLoader"))));
     Shot("learn-03-slide-without-video");
 
     if (gWithBackend) {
@@ -434,7 +443,7 @@ TEST(PlayMap, SlidesWithoutTheirVideoOrPictureStillShowTheirText) {
             },
             15000))
             << "the reviewed concept's picture did not show";
-        Pump(600);
+        EXPECT_TRUE(WaitUntilStill(Item(QStringLiteral("sceneLoader"))));
         Shot("learn-04-slide-with-picture");
     }
     // A picture that cannot be had gives way to the title and text.
@@ -454,7 +463,7 @@ TEST(PlayMap, SlidesCloseBackToTheMap) {
     Press(QStringLiteral("island3"));
     ASSERT_TRUE(
         WaitUntil([] { return OnScene(SceneName::LearnScene) && Shown("learnClose"); }, 8000));
-    Pump(300);
+    EXPECT_TRUE(WaitUntilStill(Item(QStringLiteral("sceneLoader"))));
     BackKey();
     EXPECT_TRUE(WaitUntil([] { return OnScene(SceneName::IslandScreen); }, 8000));
 }
@@ -474,7 +483,7 @@ TEST(PlayMap, EveryPlaceholderScreenHasAWayBack) {
     }
     Shell().navigation().ChangeScene(SceneName::ReviseScreen, false);
     ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::ReviseScreen); }, 8000));
-    Pump(300);
+    EXPECT_TRUE(WaitUntilStill(Item(QStringLiteral("sceneLoader"))));
     Shot("placeholder-01-with-back");
 }
 

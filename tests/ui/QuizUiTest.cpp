@@ -35,13 +35,14 @@ using zr::uitest::gAppShell;
 using zr::uitest::gScreenshotDir;
 using zr::uitest::gWithBackend;
 using zr::uitest::Item;
-using zr::uitest::Pump;
 using zr::uitest::Shell;
 using zr::uitest::Shot;
 using zr::uitest::Shown;
 using zr::uitest::Singleton;
 using zr::uitest::TextOf;
+using zr::uitest::WaitForFrames;
 using zr::uitest::WaitUntil;
+using zr::uitest::WaitUntilStill;
 
 zr::qt::QuizScene& Quiz() {
     return *Singleton<zr::qt::QuizScene>("Quiz");
@@ -63,6 +64,12 @@ zr::qt::QtWebView* WebView(const char* objectName) {
     QQuickItem* web = nullptr;
     if (!WaitUntil([&] { return (web = Item(objectName)) != nullptr; }, 5000)) return nullptr;
     return web->property("adapter").value<zr::qt::QtWebView*>();
+}
+
+// Lets a change of the page reach the window: the web engine hands its
+// frames over a few window frames later.
+void PageDrawn() {
+    WaitForFrames(Shell().window(), 6);
 }
 
 // Waits until the script gives true.
@@ -155,7 +162,7 @@ void OpenQuizScene(const zr::QuizData::Root& quiz) {
     ASSERT_TRUE(WaitUntil([] { return Shown("quizScene") && Shown("quizOverview"); }, 8000))
         << "the quiz scene did not open";
     ASSERT_TRUE(WaitUntil([] { return !Shell().navigation().loading(); }, 5000));
-    Pump(300);
+    EXPECT_TRUE(WaitUntilStill(Item("quizScene")));
 }
 
 // Waits for question `n` (1-based) of this attempt on the page.
@@ -210,7 +217,7 @@ TEST(QuizScreens, OverviewPlayPauseReportAndReviewOnTheRealPages) {
     EXPECT_TRUE(
         Eval(page, "document.querySelectorAll('.option .katex .mfrac').length >= 4").toBool());
     Choose(page, {"B"});
-    Pump(300);
+    PageDrawn();
     Shot("quiz-03-question-fraction");
     EXPECT_EQ(Submitted(page), "TRUE");
     ASSERT_TRUE(WaitUntil([&] { return quiz.questions[0].evaluation; }, 3000));
@@ -224,7 +231,7 @@ TEST(QuizScreens, OverviewPlayPauseReportAndReviewOnTheRealPages) {
                      "&& document.getElementById('question').textContent.indexOf('मान') "
                      ">= 0")
                     .toBool());
-    Pump(300);
+    PageDrawn();
     Shot("quiz-04-question-devanagari-root");
     Choose(page, {"A"});
     EXPECT_EQ(Submitted(page), "FALSE");
@@ -256,11 +263,11 @@ TEST(QuizScreens, OverviewPlayPauseReportAndReviewOnTheRealPages) {
                      "(function(){var i=document.getElementById('answer');i.value=' 4 ';"
                      "return true;})()")
                     .toBool());
-    Pump(200);
+    PageDrawn();
     Shot("quiz-05-question-injection-as-text");
     SceneBridge()->call("PauseQuiz");
     ASSERT_TRUE(WaitUntil([] { return Shown("quizPausePanel") && !Shown("quizPlayPanel"); }, 3000));
-    Pump(300);
+    EXPECT_TRUE(WaitUntilStill(Item("quizPausePanel")));
     Shot("quiz-06-pause");
     ASSERT_TRUE(WaitUntil([&] { return quiz.timePerQuestion.size() == 5; }, 10000))
         << "the question did not time out behind the pause panel";
@@ -276,7 +283,7 @@ TEST(QuizScreens, OverviewPlayPauseReportAndReviewOnTheRealPages) {
                      "s.length === 2 && s[0].textContent === '$\\\\frac{1}{$' && "
                      "document.querySelectorAll('.option .katex .mfrac').length === 1")
                     .toBool());
-    Pump(200);
+    PageDrawn();
     Shot("quiz-07-question-bad-formula");
     Choose(page, {"B"});
     EXPECT_EQ(Submitted(page), "TRUE");
@@ -287,13 +294,13 @@ TEST(QuizScreens, OverviewPlayPauseReportAndReviewOnTheRealPages) {
     EXPECT_EQ(TextOf("quizMarks"), "Total marks scored - 9");
     EXPECT_EQ(TextOf("quizCorrect"), "3/6");
     EXPECT_EQ(Shell().session().currentUserData.assessmentDetails.size(), 1u);
-    Pump(400);
+    EXPECT_TRUE(WaitUntilStill(Item("quizScene")));
     Shot("quiz-08-report");
     QQuickItem* scroll = Item("quizReportScroll");
     ASSERT_TRUE(scroll);
     scroll->setProperty(
         "contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
-    Pump(300);
+    EXPECT_TRUE(WaitUntilStill(scroll));
     Shot("quiz-09-report-skills");
 
     // The review: verdicts, answers, previous and next.
@@ -312,7 +319,7 @@ TEST(QuizScreens, OverviewPlayPauseReportAndReviewOnTheRealPages) {
                           "document.querySelectorAll('.option.right').length === 1 && "
                           "document.querySelectorAll('.option.wrong').length === 1"));
     EXPECT_EQ(TextOf("quizReviewVerdict"), "incorrect");
-    Pump(300);
+    PageDrawn();
     Shot("quiz-10-review-devanagari-wrong");
     for (int i = 0; i < 3; ++i) SceneBridge()->call("IncrementIndex");
     ASSERT_TRUE(PageHolds(review,
@@ -375,7 +382,7 @@ TEST(QuizScreens, TheQuizListShowsSubjectsCardsAndTheAccuracyOfATakenQuiz) {
     EXPECT_TRUE(Shown("quizCard0AttemptNow"));
     EXPECT_EQ(TextOf("quizCard1Accuracy"), "66.7%");
     EXPECT_FALSE(Shown("quizCard1AttemptNow"));
-    Pump(400);
+    EXPECT_TRUE(WaitUntilStill(Item("quizListPanel")));
     Shot("quiz-01-list");
 
     QQuickItem* tab = Item("quizTab1");
@@ -385,7 +392,7 @@ TEST(QuizScreens, TheQuizListShowsSubjectsCardsAndTheAccuracyOfATakenQuiz) {
     EXPECT_FALSE(Quiz().list().view().tabs[0].isOn);
     ASSERT_TRUE(WaitUntil(
         [] { return TextOf("quizCard0Title") == "Light, Shadows and Reflections"; }, 3000));
-    Pump(300);
+    EXPECT_TRUE(WaitUntilStill(Item("quizListPanel")));
     Shot("quiz-01b-list-science");
 
     // The back control leaves for the home feed.
@@ -443,7 +450,7 @@ TEST(QuizScreens, ASampleQuizOfTheBackendIsTakenAndItsCardShowsTheAccuracy) {
                    cards[static_cast<size_t>(hindi)].accuracyField == "75.0%";
         },
         15000));
-    Pump(400);
+    EXPECT_TRUE(WaitUntilStill(Item("quizListPanel")));
     Shot("quiz-12-list-after-backend-quiz");
 }
 

@@ -59,6 +59,7 @@ using zr::uitest::ShownItem;
 using zr::uitest::Singleton;
 using zr::uitest::WaitForFrames;
 using zr::uitest::WaitUntil;
+using zr::uitest::WaitUntilStill;
 
 constexpr const char* kLoginCode = "GVS2024READY01";  // the backend's ready-made student
 constexpr const char* kSubject = "Maths";
@@ -113,6 +114,7 @@ std::map<std::string, int> StoredIslands() {
 void ExpectStoredOnce(const std::string& topicId) {
     EXPECT_TRUE(WaitUntil([&] { return StoredIslands()[topicId] >= 1; }, 20000))
         << "the statement of " << topicId << " did not reach the store";
+    // That no second one follows has no event to wait on: a bounded wait.
     Pump(1500);
     EXPECT_EQ(StoredIslands()[topicId], 1) << topicId;
 }
@@ -157,7 +159,7 @@ void OpenChapter() {
     ASSERT_TRUE(
         WaitUntil([] { return OnScene(SceneName::IslandScreen) && Shown("islandMap"); }, 30000))
         << "the island map did not open";
-    Pump(800);
+    EXPECT_TRUE(WaitUntilStill(ShownItem("islandMap")));
 }
 
 zr::QuestionController& Round() {
@@ -199,7 +201,7 @@ void PlayIsland(int level, const char* shotPrefix) {
     EXPECT_EQ(report.mode, 1);
     EXPECT_EQ(report.numOfMistakes, "      No mistake(s) on this island!");
     EXPECT_EQ(report.bottomButton2Label, "NEXT");
-    Pump(400);
+    EXPECT_TRUE(WaitUntilStill(ShownItem("performanceScreen")));
     Shot(QStringLiteral("e2e-%1-report").arg(QLatin1String(shotPrefix)));
 
     Press("bottomButton2");
@@ -222,7 +224,7 @@ TEST(RoundEndToEnd, Phase1PlaysAnIslandFromTheChapterAndTheStoreGetsItOnce) {
     Shot("e2e-1-map-new-chapter");
     PlayIsland(1, "1");
     ExpectBadge(1);
-    Pump(800);
+    EXPECT_TRUE(WaitUntilStill(ShownItem("islandMap")));
     Shot("e2e-1-map-island-played");
     const auto stored = StoredOnDevice(0);
     ASSERT_TRUE(stored);

@@ -30,12 +30,12 @@ using zr::uitest::Eval;
 using zr::uitest::gAppShell;
 using zr::uitest::gScreenshotDir;
 using zr::uitest::PressKey;
-using zr::uitest::Pump;
 using zr::uitest::Shot;
 using zr::uitest::ShownItem;
 using zr::uitest::Singleton;
 using zr::uitest::TryPress;
 using zr::uitest::WaitUntil;
+using zr::uitest::WaitUntilStill;
 
 zr::qt::GameScene& Game() {
     return *Singleton<zr::qt::GameScene>("Game");
@@ -193,7 +193,7 @@ TEST(RoundScreens, AQuestionItsAnimationItsSolutionAndTheReportWithItsFormulas) 
     EXPECT_EQ(report.bottomButton2Label, "NEXT");
     EXPECT_FALSE(ShownItem("closeReport"));
     EXPECT_EQ(report.performanceScore.correctAccuracyText, "40%");
-    Pump(300);
+    EXPECT_TRUE(WaitUntilStill(ShownItem("performanceScreen")));
     Shot("round-04-report-with-mistakes");
 
     // The time-efficiency formula slides up; the back key closes it.
@@ -252,7 +252,7 @@ TEST(RoundScreens, CloseAsksFirstAndAnIslandWithoutQuestionsSaysSo) {
     for (auto& c : s.currentTopicData.concept_) c.question.clear();
     gAppShell->navigation().ChangeScene(zr::SceneName::GameScene, false);
     ASSERT_TRUE(WaitUntil([] { return ShownItem("roundNotice") != nullptr; }, 15000));
-    Pump(200);
+    EXPECT_TRUE(WaitUntilStill(ShownItem("roundNotice")));
     Shot("round-06-no-questions");
     ASSERT_TRUE(WaitUntil([] { return TryPress("noticeBack"); }, 5000));
     ASSERT_TRUE(WaitUntil([] { return gAppShell->sceneHost().scene() == 4; }, 5000));

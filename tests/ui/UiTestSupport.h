@@ -9,7 +9,9 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QList>
 #include <QObject>
+#include <QPointF>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -60,6 +62,38 @@ inline bool WaitForFrames(QQuickWindow* window, int frames = 2, int ms = 10000) 
         ms);
     QObject::disconnect(connection);
     return ok;
+}
+
+// Runs the event loop until `item` and what it holds have stopped moving:
+// their places, sizes, scales, turns and opacities the same over three drawn
+// frames in a row, so an animation on them has ended; false when `ms` pass
+// first. Not for a screen with an endless animation.
+inline bool WaitUntilStill(QQuickItem* item, int ms = 20000) {
+    if (item == nullptr || item->window() == nullptr) return false;
+    const auto pose = [item] {
+        QList<qreal> out;
+        std::function<void(QQuickItem*)> add = [&](QQuickItem* i) {
+            if (!i->isVisible()) return;
+            const QPointF at = i->mapToScene(QPointF(0, 0));
+            out << at.x() << at.y() << i->width() << i->height() << i->scale() << i->rotation()
+                << i->opacity();
+            for (QQuickItem* child : i->childItems()) add(child);
+        };
+        add(item);
+        return out;
+    };
+    QQuickWindow* window = item->window();
+    QElapsedTimer clock;
+    clock.start();
+    QList<qreal> last = pose();
+    int still = 0;
+    while (still < 3) {
+        if (clock.elapsed() > ms || !WaitForFrames(window, 1, ms)) return false;
+        QList<qreal> now = pose();
+        still = now == last ? still + 1 : 0;
+        last = std::move(now);
+    }
+    return true;
 }
 
 // True when `a` and `b` are within `tolerance` of each other (a position an
