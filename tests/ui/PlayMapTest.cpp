@@ -210,7 +210,7 @@ void OpenMap(int played, int lastLevel = 0) {
     // Requests of the screens passed on the way may still hold the overlay.
     WaitUntil([] { return !Shell().navigation().view().downloadingScreenVisible; }, 5000);
     Shell().navigation().HideDownloadingScreen();
-    EXPECT_TRUE(WaitUntilStill(Item(QStringLiteral("islandMap"))));
+    EXPECT_TRUE(WaitUntilStill(QStringLiteral("islandMap")));
 }
 
 // Runs a script in the slides' page and waits for its result.
@@ -270,7 +270,7 @@ TEST(PlayMap, NewChapterOffersEveryTopicAndLocksReviseAndTreasure) {
     // The first island explains the round; the back key closes the pop-up first.
     Press(QStringLiteral("island1"));
     ASSERT_TRUE(WaitUntil([] { return Shown("topicInstructions"); }, 10000));
-    EXPECT_TRUE(WaitUntilStill(Item(QStringLiteral("topicInstructions"))));
+    EXPECT_TRUE(WaitUntilStill(QStringLiteral("topicInstructions")));
     Shot("map-02-topic-instructions");
     BackKey();
     ASSERT_TRUE(WaitUntil([] { return !Shown("topicInstructions"); }, 3000));
@@ -280,7 +280,7 @@ TEST(PlayMap, NewChapterOffersEveryTopicAndLocksReviseAndTreasure) {
     Press(QStringLiteral("island") + QString::number(n + 2));
     ASSERT_TRUE(WaitUntil(
         [] { return Shell().banner().view().text.find("Cannot play Treasure") == 0; }, 10000));
-    EXPECT_TRUE(WaitUntilStill(Item(QStringLiteral("messagePanel"))));
+    EXPECT_TRUE(WaitUntilStill(QStringLiteral("messagePanel")));
     Shot("map-03-locked-treasure-banner");
     Shell().banner().ErrorAndSuccessMessageCloser();
 
@@ -373,7 +373,7 @@ TEST(PlayMap, SlidesPlayTheirVideoAndLeadToTheQuestions) {
                    .toString()
                    .toStdString();
     }
-    EXPECT_TRUE(WaitUntilStill(Item(QStringLiteral("sceneLoader"))));
+    EXPECT_TRUE(WaitUntilStill(QStringLiteral("sceneLoader")));
     Shot("learn-01-slide-with-video");
 
     // Bookmarked, with its banner.
@@ -387,7 +387,7 @@ TEST(PlayMap, SlidesPlayTheirVideoAndLeadToTheQuestions) {
     EXPECT_EQ(v.currentSlide, 3);
     ASSERT_TRUE(WaitUntil([] { return Shown("learnPlay"); }, 3000));
     EXPECT_FALSE(Shown("learnNext"));
-    EXPECT_TRUE(WaitUntilStill(Item(QStringLiteral("sceneLoader"))));
+    EXPECT_TRUE(WaitUntilStill(QStringLiteral("sceneLoader")));
     Shot("learn-02-last-slide");
 
     // Play goes to the questions.
@@ -395,13 +395,13 @@ TEST(PlayMap, SlidesPlayTheirVideoAndLeadToTheQuestions) {
     ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::GameScene); }, 8000));
     EXPECT_EQ(Shell().session().screenNameForGameScreen, zr::Screens::GameScreen);
     if (!zr::qt::SceneHost::IsBuilt(SceneName::GameScene)) {
-        EXPECT_TRUE(WaitUntilStill(Item(QStringLiteral("sceneLoader"))));
+        EXPECT_TRUE(WaitUntilStill(QStringLiteral("sceneLoader")));
 
         // Its stand-in's back control returns to the slides, whose close then
         // goes to the map rather than into the questions again.
         BackKey();
         ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::LearnScene); }, 8000));
-        EXPECT_TRUE(WaitUntilStill(Item(QStringLiteral("sceneLoader"))));
+        EXPECT_TRUE(WaitUntilStill(QStringLiteral("sceneLoader")));
         BackKey();
         EXPECT_TRUE(WaitUntil([] { return OnScene(SceneName::IslandScreen); }, 8000));
     }
@@ -428,7 +428,7 @@ TEST(PlayMap, SlidesWithoutTheirVideoOrPictureStillShowTheirText) {
     // The player gives way to a note once the video cannot be had.
     EXPECT_TRUE(WaitUntil(
         [] { return Eval("!document.getElementById('no-video').hidden").toBool(); }, 15000));
-    EXPECT_TRUE(WaitUntilStill(Item(QStringLiteral("sceneLoader"))));
+    EXPECT_TRUE(WaitUntilStill(QStringLiteral("sceneLoader")));
     Shot("learn-03-slide-without-video");
 
     if (gWithBackend) {
@@ -443,7 +443,7 @@ TEST(PlayMap, SlidesWithoutTheirVideoOrPictureStillShowTheirText) {
             },
             15000))
             << "the reviewed concept's picture did not show";
-        EXPECT_TRUE(WaitUntilStill(Item(QStringLiteral("sceneLoader"))));
+        EXPECT_TRUE(WaitUntilStill(QStringLiteral("sceneLoader")));
         Shot("learn-04-slide-with-picture");
     }
     // A picture that cannot be had gives way to the title and text.
@@ -463,7 +463,7 @@ TEST(PlayMap, SlidesCloseBackToTheMap) {
     Press(QStringLiteral("island3"));
     ASSERT_TRUE(
         WaitUntil([] { return OnScene(SceneName::LearnScene) && Shown("learnClose"); }, 8000));
-    EXPECT_TRUE(WaitUntilStill(Item(QStringLiteral("sceneLoader"))));
+    EXPECT_TRUE(WaitUntilStill(QStringLiteral("sceneLoader")));
     BackKey();
     EXPECT_TRUE(WaitUntil([] { return OnScene(SceneName::IslandScreen); }, 8000));
 }
@@ -483,7 +483,7 @@ TEST(PlayMap, EveryPlaceholderScreenHasAWayBack) {
     }
     Shell().navigation().ChangeScene(SceneName::ReviseScreen, false);
     ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::ReviseScreen); }, 8000));
-    EXPECT_TRUE(WaitUntilStill(Item(QStringLiteral("sceneLoader"))));
+    EXPECT_TRUE(WaitUntilStill(QStringLiteral("sceneLoader")));
     Shot("placeholder-01-with-back");
 }
 

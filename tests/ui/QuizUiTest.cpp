@@ -162,7 +162,7 @@ void OpenQuizScene(const zr::QuizData::Root& quiz) {
     ASSERT_TRUE(WaitUntil([] { return Shown("quizScene") && Shown("quizOverview"); }, 8000))
         << "the quiz scene did not open";
     ASSERT_TRUE(WaitUntil([] { return !Shell().navigation().loading(); }, 5000));
-    EXPECT_TRUE(WaitUntilStill(Item("quizScene")));
+    EXPECT_TRUE(WaitUntilStill("quizScene"));
 }
 
 // Waits for question `n` (1-based) of this attempt on the page.
@@ -267,7 +267,7 @@ TEST(QuizScreens, OverviewPlayPauseReportAndReviewOnTheRealPages) {
     Shot("quiz-05-question-injection-as-text");
     SceneBridge()->call("PauseQuiz");
     ASSERT_TRUE(WaitUntil([] { return Shown("quizPausePanel") && !Shown("quizPlayPanel"); }, 3000));
-    EXPECT_TRUE(WaitUntilStill(Item("quizPausePanel")));
+    EXPECT_TRUE(WaitUntilStill("quizPausePanel"));
     Shot("quiz-06-pause");
     ASSERT_TRUE(WaitUntil([&] { return quiz.timePerQuestion.size() == 5; }, 10000))
         << "the question did not time out behind the pause panel";
@@ -294,13 +294,13 @@ TEST(QuizScreens, OverviewPlayPauseReportAndReviewOnTheRealPages) {
     EXPECT_EQ(TextOf("quizMarks"), "Total marks scored - 9");
     EXPECT_EQ(TextOf("quizCorrect"), "3/6");
     EXPECT_EQ(Shell().session().currentUserData.assessmentDetails.size(), 1u);
-    EXPECT_TRUE(WaitUntilStill(Item("quizScene")));
+    EXPECT_TRUE(WaitUntilStill("quizScene"));
     Shot("quiz-08-report");
     QQuickItem* scroll = Item("quizReportScroll");
     ASSERT_TRUE(scroll);
     scroll->setProperty(
         "contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
-    EXPECT_TRUE(WaitUntilStill(scroll));
+    EXPECT_TRUE(WaitUntilStill([scroll] { return scroll; }));
     Shot("quiz-09-report-skills");
 
     // The review: verdicts, answers, previous and next.
@@ -382,7 +382,7 @@ TEST(QuizScreens, TheQuizListShowsSubjectsCardsAndTheAccuracyOfATakenQuiz) {
     EXPECT_TRUE(Shown("quizCard0AttemptNow"));
     EXPECT_EQ(TextOf("quizCard1Accuracy"), "66.7%");
     EXPECT_FALSE(Shown("quizCard1AttemptNow"));
-    EXPECT_TRUE(WaitUntilStill(Item("quizListPanel")));
+    EXPECT_TRUE(WaitUntilStill("quizListPanel"));
     Shot("quiz-01-list");
 
     QQuickItem* tab = Item("quizTab1");
@@ -392,7 +392,7 @@ TEST(QuizScreens, TheQuizListShowsSubjectsCardsAndTheAccuracyOfATakenQuiz) {
     EXPECT_FALSE(Quiz().list().view().tabs[0].isOn);
     ASSERT_TRUE(WaitUntil(
         [] { return TextOf("quizCard0Title") == "Light, Shadows and Reflections"; }, 3000));
-    EXPECT_TRUE(WaitUntilStill(Item("quizListPanel")));
+    EXPECT_TRUE(WaitUntilStill("quizListPanel"));
     Shot("quiz-01b-list-science");
 
     // The back control leaves for the home feed.
@@ -450,7 +450,7 @@ TEST(QuizScreens, ASampleQuizOfTheBackendIsTakenAndItsCardShowsTheAccuracy) {
                    cards[static_cast<size_t>(hindi)].accuracyField == "75.0%";
         },
         15000));
-    EXPECT_TRUE(WaitUntilStill(Item("quizListPanel")));
+    EXPECT_TRUE(WaitUntilStill("quizListPanel"));
     Shot("quiz-12-list-after-backend-quiz");
 }
 

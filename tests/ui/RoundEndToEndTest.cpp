@@ -159,7 +159,7 @@ void OpenChapter() {
     ASSERT_TRUE(
         WaitUntil([] { return OnScene(SceneName::IslandScreen) && Shown("islandMap"); }, 30000))
         << "the island map did not open";
-    EXPECT_TRUE(WaitUntilStill(ShownItem("islandMap")));
+    EXPECT_TRUE(WaitUntilStill("islandMap"));
 }
 
 zr::QuestionController& Round() {
@@ -201,7 +201,7 @@ void PlayIsland(int level, const char* shotPrefix) {
     EXPECT_EQ(report.mode, 1);
     EXPECT_EQ(report.numOfMistakes, "      No mistake(s) on this island!");
     EXPECT_EQ(report.bottomButton2Label, "NEXT");
-    EXPECT_TRUE(WaitUntilStill(ShownItem("performanceScreen")));
+    EXPECT_TRUE(WaitUntilStill("performanceScreen"));
     Shot(QStringLiteral("e2e-%1-report").arg(QLatin1String(shotPrefix)));
 
     Press("bottomButton2");
@@ -224,7 +224,7 @@ TEST(RoundEndToEnd, Phase1PlaysAnIslandFromTheChapterAndTheStoreGetsItOnce) {
     Shot("e2e-1-map-new-chapter");
     PlayIsland(1, "1");
     ExpectBadge(1);
-    EXPECT_TRUE(WaitUntilStill(ShownItem("islandMap")));
+    EXPECT_TRUE(WaitUntilStill("islandMap"));
     Shot("e2e-1-map-island-played");
     const auto stored = StoredOnDevice(0);
     ASSERT_TRUE(stored);

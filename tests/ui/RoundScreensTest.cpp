@@ -193,7 +193,7 @@ TEST(RoundScreens, AQuestionItsAnimationItsSolutionAndTheReportWithItsFormulas) 
     EXPECT_EQ(report.bottomButton2Label, "NEXT");
     EXPECT_FALSE(ShownItem("closeReport"));
     EXPECT_EQ(report.performanceScore.correctAccuracyText, "40%");
-    EXPECT_TRUE(WaitUntilStill(ShownItem("performanceScreen")));
+    EXPECT_TRUE(WaitUntilStill("performanceScreen"));
     Shot("round-04-report-with-mistakes");
 
     // The time-efficiency formula slides up; the back key closes it.
@@ -252,7 +252,7 @@ TEST(RoundScreens, CloseAsksFirstAndAnIslandWithoutQuestionsSaysSo) {
     for (auto& c : s.currentTopicData.concept_) c.question.clear();
     gAppShell->navigation().ChangeScene(zr::SceneName::GameScene, false);
     ASSERT_TRUE(WaitUntil([] { return ShownItem("roundNotice") != nullptr; }, 15000));
-    EXPECT_TRUE(WaitUntilStill(ShownItem("roundNotice")));
+    EXPECT_TRUE(WaitUntilStill("roundNotice"));
     Shot("round-06-no-questions");
     ASSERT_TRUE(WaitUntil([] { return TryPress("noticeBack"); }, 5000));
     ASSERT_TRUE(WaitUntil([] { return gAppShell->sceneHost().scene() == 4; }, 5000));

@@ -64,14 +64,18 @@ inline bool WaitForFrames(QQuickWindow* window, int frames = 2, int ms = 10000) 
     return ok;
 }
 
-// Runs the event loop until `item` and what it holds have stopped moving:
-// their places, sizes, scales, turns and opacities the same over three drawn
-// frames in a row, so an animation on them has ended; false when `ms` pass
-// first. Not for a screen with an endless animation.
-inline bool WaitUntilStill(QQuickItem* item, int ms = 20000) {
-    if (item == nullptr || item->window() == nullptr) return false;
-    const auto pose = [item] {
+// Runs the event loop until the item `find` gives and what it holds have
+// stopped moving: the same item, with the same places, sizes, scales, turns
+// and opacities over three drawn frames in a row, so an animation on them has
+// ended; false when `ms` pass first. The item is found afresh on each frame,
+// since a screen being replaced may go away meanwhile. Not for a screen with
+// an endless animation.
+inline bool WaitUntilStill(const std::function<QQuickItem*()>& find, int ms = 20000) {
+    const auto pose = [&find] {
         QList<qreal> out;
+        QQuickItem* item = find();
+        if (item == nullptr) return out;
+        out << static_cast<qreal>(reinterpret_cast<quintptr>(item));
         std::function<void(QQuickItem*)> add = [&](QQuickItem* i) {
             if (!i->isVisible()) return;
             const QPointF at = i->mapToScene(QPointF(0, 0));
@@ -82,15 +86,15 @@ inline bool WaitUntilStill(QQuickItem* item, int ms = 20000) {
         add(item);
         return out;
     };
-    QQuickWindow* window = item->window();
     QElapsedTimer clock;
     clock.start();
     QList<qreal> last = pose();
     int still = 0;
     while (still < 3) {
-        if (clock.elapsed() > ms || !WaitForFrames(window, 1, ms)) return false;
+        if (clock.elapsed() > ms) return false;
+        WaitForFrames(gAppShell->window(), 1, ms);
         QList<qreal> now = pose();
-        still = now == last ? still + 1 : 0;
+        still = !now.isEmpty() && now == last ? still + 1 : 0;
         last = std::move(now);
     }
     return true;
@@ -134,6 +138,11 @@ inline QQuickItem* Item(const QString& name) {
 // The item of that name on show, or null.
 inline QQuickItem* ShownItem(const QString& name) {
     return FindItem(Shell().window()->contentItem(), name, true);
+}
+
+// WaitUntilStill for the item of that name on show.
+inline bool WaitUntilStill(const QString& name, int ms = 20000) {
+    return WaitUntilStill([&name] { return ShownItem(name); }, ms);
 }
 
 inline bool Shown(const QString& name) {
