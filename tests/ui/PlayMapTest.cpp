@@ -210,7 +210,14 @@ void OpenMap(int played, int lastLevel = 0) {
     // Requests of the screens passed on the way may still hold the overlay.
     WaitUntil([] { return !Shell().navigation().view().downloadingScreenVisible; }, 5000);
     Shell().navigation().HideDownloadingScreen();
-    EXPECT_TRUE(WaitUntilStill(QStringLiteral("islandMap")));
+    // Ready for the student; an unlocking lock may still be on its way.
+    ASSERT_TRUE(WaitUntil(
+        [] {
+            return Shell().navigation().view().inputEnabled &&
+                   Enabled(QStringLiteral("islandBack"));
+        },
+        30000));
+    WaitForFrames(Shell().window());
 }
 
 // Runs a script in the slides' page and waits for its result.
@@ -253,6 +260,7 @@ TEST(PlayMap, NewChapterOffersEveryTopicAndLocksReviseAndTreasure) {
     EXPECT_EQ(v.characterPoint, 0);
     EXPECT_TRUE(Shown("island1"));
     EXPECT_TRUE(Shown("islandLock4"));
+    EXPECT_TRUE(WaitUntilStill(QStringLiteral("islandMap")));
     Shot("map-01-new-chapter");
 
     // Tab walks the map's controls, the islands among them.
@@ -300,6 +308,7 @@ TEST(PlayMap, TwoPlayedIslandsShowTheirCoinsAndTheExplorerMovesOn) {
     EXPECT_EQ(v.islands[2].status, 3);
     EXPECT_EQ(v.characterPoint, 2);
     EXPECT_TRUE(Shown("playedFlag1"));
+    EXPECT_TRUE(WaitUntilStill(QStringLiteral("islandMap")));
     Shot("map-04-two-islands-played");
 }
 
