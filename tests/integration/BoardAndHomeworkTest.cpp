@@ -14,6 +14,7 @@
 #include <string>
 
 #include "ApiTestHarness.h"
+#include "ClientRun.h"
 #include "DevserverProcess.h"
 #include "core/ChapterPictureCache.h"
 #include "core/GameManagerForGame.h"
@@ -37,18 +38,9 @@ namespace zr {
 namespace {
 
 namespace fs = std::filesystem;
+using test::RunUntil;
 
 constexpr const char* kReadyStudent = "GVS2024READY01";  // Zoya Khan, no progress
-
-bool RunUntil(const std::function<bool()>& done, double seconds = 10) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > seconds * 1000) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 class BoardAndHomework : public ::testing::Test {
   protected:
@@ -62,31 +54,16 @@ class BoardAndHomework : public ::testing::Test {
         const Config& c = server_->config();
         prefs_ = std::make_unique<SqlitePreferences>((dir_ / "prefs.db").string());
         sounds_ = std::make_unique<SoundPrefs>(audio_, *prefs_, session_);
-        http_ = std::make_unique<QtHttpClient>(QtHttpClientSettings{c.tls_ca_file, 5000});
-        probe_ = std::make_unique<QtConnectivityProbe>(c.connectivity_probe_url, 1000);
-        internet_ =
-            std::make_unique<InternetCheck>(*http_, *probe_, scheduler_, c.reachability_url, 2);
-        analyticsClient_ = std::make_unique<AnalyticsClient>(
-            AnalyticsClientSettings{c.analytics_url, c.analytics_write_key,
-                                    (dir_ / "analytics.db").string(), 1, 1, 1000, 0.2, 0.5},
-            *http_, scheduler_, scheduler_);
-        analytics_ = std::make_unique<SegmentAnalytics>(*analyticsClient_, session_, scheduler_);
-        api_ = std::make_unique<APIHandler>(
-            ApiSettings::From(c), session_,
-            ApiServices{*http_, *prefs_, scheduler_, ui_, ui_, ui_, *internet_, *analytics_});
+        client_ = std::make_unique<test::ClientRun>(c, *prefs_, session_,
+                                                    (dir_ / "analytics.db").string());
     }
 
     void TearDown() override {
         panel_.reset();
         home_.reset();
         board_.reset();
-        api_.reset();
+        client_.reset();
         sounds_.reset();
-        analytics_.reset();
-        analyticsClient_.reset();
-        internet_.reset();
-        probe_.reset();
-        http_.reset();
         prefs_.reset();
         server_.reset();
         std::error_code ec;
@@ -95,8 +72,8 @@ class BoardAndHomework : public ::testing::Test {
 
     bool Reached(SceneName scene, size_t from = 0) {
         return RunUntil([&] {
-            for (size_t i = from; i < ui_.scenes.size(); ++i) {
-                if (ui_.scenes[i] == scene) return true;
+            for (size_t i = from; i < client_->ui.scenes.size(); ++i) {
+                if (client_->ui.scenes[i] == scene) return true;
             }
             return false;
         });
@@ -104,35 +81,30 @@ class BoardAndHomework : public ::testing::Test {
 
     // Signs a sample student in; the home screen opens on the downloaded feed.
     void SignIn(const std::string& mobile) {
-        api_->GetAndUpdateUserData(mobile, "+91");
+        client_->api.GetAndUpdateUserData(mobile, "+91");
         ASSERT_TRUE(Reached(SceneName::SubjectChapterScreen))
-            << ::testing::PrintToString(ui_.events);
+            << ::testing::PrintToString(client_->ui.events);
         ASSERT_FALSE(session_.currentUserData.id.empty());
         ASSERT_FALSE(session_.currentContentData.content.subjects.empty());
     }
 
     void MakeHome() {
-        home_ = std::make_unique<SubjectChapterScreen>(
-            HomeServices{session_, *api_, *analytics_, *sounds_, ui_, ui_, *internet_, scheduler_,
-                         scheduler_, images_, pictures_});
+        home_ = std::make_unique<SubjectChapterScreen>(HomeServices{
+            session_, client_->api, client_->analytics, *sounds_, client_->ui, client_->ui,
+            client_->internet, client_->scheduler, client_->scheduler, images_, pictures_});
         home_->dashboardPage().SetView(&web_);
         panel_ = std::make_unique<HomeworkPanel>(
-            HomeworkServices{session_, *api_, *analytics_, scheduler_, images_, pictures_}, *home_);
+            HomeworkServices{session_, client_->api, client_->analytics, client_->scheduler,
+                             images_, pictures_},
+            *home_);
         home_->Open();
     }
 
     fs::path dir_;
     std::unique_ptr<test::DevserverProcess> server_;
-    QtScheduler scheduler_;
-    test::RecordingUi ui_{scheduler_};
     GameManagerForGame session_;
     std::unique_ptr<SqlitePreferences> prefs_;
-    std::unique_ptr<QtHttpClient> http_;
-    std::unique_ptr<QtConnectivityProbe> probe_;
-    std::unique_ptr<InternetCheck> internet_;
-    std::unique_ptr<AnalyticsClient> analyticsClient_;
-    std::unique_ptr<SegmentAnalytics> analytics_;
-    std::unique_ptr<APIHandler> api_;
+    std::unique_ptr<test::ClientRun> client_;
     test::RecordingAudio audio_;
     std::unique_ptr<SoundPrefs> sounds_;
     test::FakeImageLoader images_;
@@ -145,15 +117,15 @@ class BoardAndHomework : public ::testing::Test {
 
 TEST_F(BoardAndHomework, LeaderboardShowsTheBackendsRankingWithTheStudentsOwnRank) {
     SignIn("9000000002");  // Diya Patel, with progress
-    board_ = std::make_unique<LeaderBoardUI>(
-        LeaderBoardServices{session_, *api_, *analytics_, audio_, ui_, ui_});
+    board_ = std::make_unique<LeaderBoardUI>(LeaderBoardServices{
+        session_, client_->api, client_->analytics, audio_, client_->ui, client_->ui});
     board_->Open();
-    EXPECT_TRUE(ui_.overlay);
+    EXPECT_TRUE(client_->ui.overlay);
     ASSERT_TRUE(RunUntil([&] { return board_->view().filled || board_->view().failedVisible; }))
         << "no answer";
     const auto& v = board_->view();
     ASSERT_TRUE(v.filled) << v.failedText;
-    EXPECT_FALSE(ui_.overlay);
+    EXPECT_FALSE(client_->ui.overlay);
 
     const auto& ranking = session_.leaderboradData.final.allRank;
     ASSERT_GE(ranking.size(), 3u) << "the sample school has three students of this class";
@@ -175,7 +147,7 @@ TEST_F(BoardAndHomework, LeaderboardShowsTheBackendsRankingWithTheStudentsOwnRan
     EXPECT_NE(v.userLeaderboardData.rankText, "--");
 
     board_->BackButtonClick();
-    EXPECT_EQ(ui_.scenes.back(), SceneName::SubjectChapterScreen);
+    EXPECT_EQ(client_->ui.scenes.back(), SceneName::SubjectChapterScreen);
 }
 
 TEST_F(BoardAndHomework, SampleHomeworkIsListedAndOpensItsChapter) {
@@ -188,7 +160,7 @@ TEST_F(BoardAndHomework, SampleHomeworkIsListedAndOpensItsChapter) {
     })) << "no homework answer";
     const auto& v = panel_->view();
     ASSERT_FALSE(v.elements.empty()) << v.failedText;
-    EXPECT_FALSE(ui_.overlay);
+    EXPECT_FALSE(client_->ui.overlay);
 
     const auto& homework = session_.currentHomeworkData.body;
     ASSERT_FALSE(homework.empty());
@@ -203,9 +175,10 @@ TEST_F(BoardAndHomework, SampleHomeworkIsListedAndOpensItsChapter) {
     EXPECT_TRUE(first.element.progressText.find("Islands completed") != std::string::npos);
     for (const auto& e : v.elements) EXPECT_TRUE(e.available) << e.element.chapterName;
 
-    const size_t before = ui_.scenes.size();
+    const size_t before = client_->ui.scenes.size();
     panel_->Click(0);
-    ASSERT_TRUE(Reached(SceneName::IslandScreen, before)) << ::testing::PrintToString(ui_.events);
+    ASSERT_TRUE(Reached(SceneName::IslandScreen, before))
+        << ::testing::PrintToString(client_->ui.events);
     EXPECT_EQ(session_.currentChapterID, assigned.chapter_id);
     EXPECT_EQ(session_.currentChapterData.chapter_id, assigned.chapter_id);
 }

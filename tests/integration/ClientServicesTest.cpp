@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ApiTestHarness.h"
+#include "ClientRun.h"
 #include "DevserverFixture.h"
 #include "DevserverProcess.h"
 #include "core/Config.h"
@@ -38,47 +39,13 @@ namespace zr {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ClientRun;
 using test::DevserverProcess;
 using test::RecordingUi;
+using test::RunUntil;
 
 constexpr const char* kLoginCode = "GVS2024READY01";  // the ready-made student
 constexpr const char* kChapter = "fractions-basics";
-
-// Spins the event loop until `done` holds or `seconds` have passed.
-bool RunUntil(const std::function<bool()>& done, double seconds = 5) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > seconds * 1000) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-// One run of the application on a device: the real adapters pointed at the
-// server of `config`, the screens recorded.
-struct ClientRun {
-    ClientRun(const Config& config, IPreferences& prefs, GameManagerForGame& session,
-              const std::string& analyticsDatabase)
-        : http({config.tls_ca_file, 3000}),
-          probe(config.connectivity_probe_url, 1000),
-          internet(http, probe, scheduler, config.reachability_url, 2),
-          analyticsClient({config.analytics_url, config.analytics_write_key, analyticsDatabase, 1,
-                           1, 1000, 0.2, 0.5},
-                          http, scheduler, scheduler),
-          analytics(analyticsClient, session, scheduler),
-          api(ApiSettings::From(config), session,
-              {http, prefs, scheduler, ui, ui, ui, internet, analytics}) {}
-
-    QtHttpClient http;
-    QtScheduler scheduler;
-    QtConnectivityProbe probe;
-    InternetCheck internet;
-    RecordingUi ui{scheduler};
-    AnalyticsClient analyticsClient;
-    SegmentAnalytics analytics;
-    APIHandler api;
-};
 
 class ClientServices : public ::testing::Test {
   protected:
@@ -365,8 +332,7 @@ TEST_F(ClientServices, AnUpdateKeepsAQueuedRoundWhichReachesTheServerAtTheNextSi
 
     client_->ui.scenes.clear();
     SignIn();
-    EXPECT_TRUE(RunUntil([&] { return CountOf(ServerStatements(), round) == 1; }))
-        << log_->Text();
+    EXPECT_TRUE(RunUntil([&] { return CountOf(ServerStatements(), round) == 1; })) << log_->Text();
 }
 
 TEST_F(ClientServices, AServerWhoseCertificateIsNotTrustedIsRefused) {

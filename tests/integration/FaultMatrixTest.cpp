@@ -13,14 +13,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <map>
-#include <optional>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ApiTestHarness.h"
+#include "ClientRun.h"
 #include "DevserverFixture.h"
 #include "DevserverProcess.h"
 #include "FaultProxy.h"
@@ -39,9 +40,11 @@ namespace zr {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ClientRun;
 using test::DevserverProcess;
 using test::Fault;
 using test::FaultProxy;
+using test::RunUntil;
 
 #ifdef __SANITIZE_ADDRESS__
 constexpr int kRequests = 300;  // the same faults, in the time a sanitized build has
@@ -50,16 +53,6 @@ constexpr int kRequests = 1000;
 #endif
 constexpr int kTimeLimitMs = 250;  // the client's; a stalled answer ends there
 
-bool RunUntil(const std::function<bool()>& done, double seconds) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > seconds * 1000) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
 // A distinct time for each step, in the statements' own form.
 std::string Timestamp(int step) {
     char text[32];
@@ -67,30 +60,6 @@ std::string Timestamp(int step) {
                   step / 3600 % 24, step / 60 % 60, step % 60);
     return text;
 }
-
-// The application's network services, with its API calls through the proxy.
-struct Device {
-    Device(const Config& config, IPreferences& prefs, GameManagerForGame& session,
-           const std::string& analyticsDatabase)
-        : http({config.tls_ca_file, kTimeLimitMs}),
-          probe(config.connectivity_probe_url, 1000),
-          internet(http, probe, scheduler, config.reachability_url, 2),
-          analyticsClient({config.analytics_url, config.analytics_write_key, analyticsDatabase, 20,
-                           1, 1000, 0.2, 0.5},
-                          http, scheduler, scheduler),
-          analytics(analyticsClient, session, scheduler),
-          api(ApiSettings::From(config), session,
-              {http, prefs, scheduler, ui, ui, ui, internet, analytics}) {}
-
-    QtHttpClient http;
-    QtScheduler scheduler;
-    QtConnectivityProbe probe;
-    InternetCheck internet;
-    test::RecordingUi ui{scheduler};
-    AnalyticsClient analyticsClient;
-    SegmentAnalytics analytics;
-    APIHandler api;
-};
 
 TEST(FaultMatrix, QueuedStatementsArriveOnceAndTheCacheKeepsTheLastGoodFeed) {
     test::ScopedLogCapture log;
@@ -116,7 +85,8 @@ TEST(FaultMatrix, QueuedStatementsArriveOnceAndTheCacheKeepsTheLastGoodFeed) {
     config.api_base_url = proxy.BaseUrl();
     SqlitePreferences prefs((dir / "prefs.db").string());
     GameManagerForGame session;
-    auto device = std::make_unique<Device>(config, prefs, session, (dir / "a.db").string());
+    auto device = std::make_unique<ClientRun>(config, prefs, session, (dir / "a.db").string(),
+                                              test::ClientRunSettings{kTimeLimitMs, 20});
     auto& ui = device->ui;
     auto& api = device->api;
 
@@ -143,11 +113,13 @@ TEST(FaultMatrix, QueuedStatementsArriveOnceAndTheCacheKeepsTheLastGoodFeed) {
     ASSERT_FALSE(islands.empty());
     // Quiz statements are all kept until the server has them: none may be lost.
     std::vector<QuizSaveData::Root> quizzes;
-    const std::string quizQueue = APIHandler::QuizStatementQueueKey(session.currentUserData.user_mobile);
+    const std::string quizQueue =
+        APIHandler::QuizStatementQueueKey(session.currentUserData.user_mobile);
     std::vector<MainSavedData::Root> played;
     auto sending = [&] {
         for (const auto& s : played) {
-            if (prefs.HasKey(APIHandler::SendingMarkerKey(APIHandler::StatementKey(s)))) return true;
+            if (prefs.HasKey(APIHandler::SendingMarkerKey(APIHandler::StatementKey(s))))
+                return true;
         }
         return false;
     };

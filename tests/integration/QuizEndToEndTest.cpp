@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ApiTestHarness.h"
+#include "ClientRun.h"
 #include "DevserverProcess.h"
 #include "core/GameManagerForGame.h"
 #include "core/InternetCheck.h"
@@ -39,43 +40,11 @@ namespace zr {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ClientRun;
+using test::RunUntil;
 
 constexpr const char* kReadyStudent = "GVS2024READY01";   // Zoya Khan, class VI
 constexpr const char* kQuiz = "quiz-vi-maths-fractions";  // six questions of the test syllabus
-
-bool RunUntil(const std::function<bool()>& done, double seconds = 10) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > seconds * 1000) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-// The application's services on one run, pointed at the server of `config`.
-struct ClientRun {
-    ClientRun(const Config& config, IPreferences& prefs, GameManagerForGame& session,
-              const std::string& analyticsDatabase)
-        : http({config.tls_ca_file, 5000}),
-          probe(config.connectivity_probe_url, 1000),
-          internet(http, probe, scheduler, config.reachability_url, 2),
-          analyticsClient({config.analytics_url, config.analytics_write_key, analyticsDatabase, 1,
-                           1, 1000, 0.2, 0.5},
-                          http, scheduler, scheduler),
-          analytics(analyticsClient, session, scheduler),
-          api(ApiSettings::From(config), session,
-              {http, prefs, scheduler, ui, ui, ui, internet, analytics}) {}
-
-    QtHttpClient http;
-    QtScheduler scheduler;
-    QtConnectivityProbe probe;
-    InternetCheck internet;
-    test::RecordingUi ui{scheduler};
-    AnalyticsClient analyticsClient;
-    SegmentAnalytics analytics;
-    APIHandler api;
-};
 
 class QuizEndToEnd : public ::testing::Test {
   protected:
