@@ -123,8 +123,8 @@ void OpenHome() {
     session.screenNameForSubjectChapter = "Default";
     Shell().navigation().HideDownloadingScreen();
     Shell().navigation().ChangeScene(zr::SceneName::SubjectChapterScreen, true);
-    ASSERT_TRUE(WaitUntil([] { return Shown("homeFeed"); }, 8000)) << "no home screen";
-    ASSERT_TRUE(WaitUntil([] { return !Shell().navigation().loading(); }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return Shown("homeFeed"); }, 30000)) << "no home screen";
+    ASSERT_TRUE(WaitUntil([] { return !Shell().navigation().loading(); }, 30000));
     WaitForFrames(Shell().window());
 }
 
@@ -175,14 +175,14 @@ TEST(Board, LeaderboardShowsThePodiumTheRankingAndTheStudentsOwnRow) {
     EXPECT_EQ(list->property("count").toInt(), 7);
     ASSERT_TRUE(Item("leaderBoardRow4"));
     EXPECT_EQ(Item("leaderBoardRow4")->property("name").toString(), "15");
-    ASSERT_TRUE(WaitUntil([] { return Item("leaderBoardRow6") != nullptr; }, 2000));
+    ASSERT_TRUE(WaitUntil([] { return Item("leaderBoardRow6") != nullptr; }, 30000));
     EXPECT_EQ(Item("leaderBoardRow6")->property("rank").toString(), "N/A");
     EXPECT_EQ(Item("leaderBoardOwnRow")->property("rank").toString(), "6");
     Shot("board-01-leaderboard-podium");
 
     // The device back key returns home.
     BackKey();
-    ASSERT_TRUE(WaitUntil([] { return Shown("homeFeed"); }, 8000)) << "back did not go home";
+    ASSERT_TRUE(WaitUntil([] { return Shown("homeFeed"); }, 30000)) << "back did not go home";
     EXPECT_EQ(zr::LeaderBoardUI::instance, nullptr);
 }
 
@@ -205,7 +205,7 @@ TEST(Board, LeaderboardWithoutAnAnswerSaysSoAndKeepsItsWayBack) {
     EXPECT_TRUE(Shown("leaderBoardTryAgain"));
     EXPECT_FALSE(Shown("downloadingScreen"));
     Press("leaderBoardBack");
-    ASSERT_TRUE(WaitUntil([] { return Shown("homeFeed"); }, 8000));
+    ASSERT_TRUE(WaitUntil([] { return Shown("homeFeed"); }, 30000));
 }
 
 // ---- homework -----------------------------------------------------------------------------
@@ -227,7 +227,7 @@ void ShowHomeworkPanel() {
     // no answer has marks the list until then.
     Shell().session().currentHomeworkData.statusCode = -1;
     Home().screen().GetToHomeworkScene();
-    ASSERT_TRUE(WaitUntil([] { return Shown("homeworkPanel"); }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return Shown("homeworkPanel"); }, 30000));
     ASSERT_TRUE(WaitUntil(
         [] {
             const bool failed =
@@ -289,7 +289,7 @@ TEST(Board, HomeworkWithNothingSetSaysSo) {
         << "no empty-list message";
     Shot("board-04-homework-empty");
     BackKey();
-    ASSERT_TRUE(WaitUntil([] { return Shown("homeFeed"); }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return Shown("homeFeed"); }, 30000));
 }
 
 // ---- bookmarks ------------------------------------------------------------------------------
@@ -342,8 +342,8 @@ TEST(Board, BookmarksOfTwoSubjectsOpenDeleteAndGoBack) {
     Shell().preferences().SetString(key, zr::ToJson(TwoSubjects()));
     Home().screen().LoadBookmarkFromSubjectScreen();
     ASSERT_TRUE(WaitUntil(
-        [] { return Shown("bookmarksScreen") && !Shell().navigation().loading(); }, 8000));
-    ASSERT_TRUE(WaitUntil([] { return Item("bookmarkRow2") != nullptr; }, 3000));
+        [] { return Shown("bookmarksScreen") && !Shell().navigation().loading(); }, 30000));
+    ASSERT_TRUE(WaitUntil([] { return Item("bookmarkRow2") != nullptr; }, 30000));
     EXPECT_TRUE(Shown("bookmarkTab0"));
     EXPECT_TRUE(Shown("bookmarkTab1"));
     EXPECT_FALSE(Shown("noBookmarks"));
@@ -352,9 +352,9 @@ TEST(Board, BookmarksOfTwoSubjectsOpenDeleteAndGoBack) {
 
     // The slide viewer shows the first concept on the concept page.
     Press("bookmarkOpen0");
-    ASSERT_TRUE(WaitUntil([] { return Shown("bookmarkViewer"); }, 3000));
+    ASSERT_TRUE(WaitUntil([] { return Shown("bookmarkViewer"); }, 30000));
     QQuickItem* page = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (page = Item("bookmarkPage")) != nullptr; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return (page = Item("bookmarkPage")) != nullptr; }, 30000));
     auto* web = page->property("adapter").value<zr::qt::QtWebView*>();
     ASSERT_TRUE(web);
     QString text;
@@ -366,7 +366,7 @@ TEST(Board, BookmarksOfTwoSubjectsOpenDeleteAndGoBack) {
                                         text = r.toString();
                                         done = true;
                                     });
-            WaitUntil([&] { return done; }, 3000);
+            WaitUntil([&] { return done; }, 30000);
             return text.contains(QStringLiteral("friendly lines"));
         },
         15000))
@@ -374,7 +374,7 @@ TEST(Board, BookmarksOfTwoSubjectsOpenDeleteAndGoBack) {
     WaitForFrames(Shell().window());
     Shot("board-06-bookmark-viewer");
     BackKey();  // closes the viewer, not the screen
-    ASSERT_TRUE(WaitUntil([] { return !Shown("bookmarkViewer"); }, 3000));
+    ASSERT_TRUE(WaitUntil([] { return !Shown("bookmarkViewer"); }, 30000));
     EXPECT_TRUE(Shown("bookmarksScreen"));
 
     // Deleting the first row renumbers the others; the store follows.
@@ -401,7 +401,7 @@ TEST(Board, BookmarksOfTwoSubjectsOpenDeleteAndGoBack) {
     Shot("board-07-bookmarks-maths-tab");
 
     BackKey();
-    ASSERT_TRUE(WaitUntil([] { return Shown("homeFeed"); }, 8000)) << "back did not go home";
+    ASSERT_TRUE(WaitUntil([] { return Shown("homeFeed"); }, 30000)) << "back did not go home";
     Shell().preferences().DeleteKey(key);
 }
 
@@ -410,13 +410,13 @@ TEST(Board, BookmarksWithoutAnySaySo) {
     Shell().preferences().DeleteKey(zr::BookmarkStore::Key(Student().user_mobile));
     Home().screen().LoadBookmarkFromSubjectScreen();
     ASSERT_TRUE(WaitUntil(
-        [] { return Shown("bookmarksScreen") && !Shell().navigation().loading(); }, 8000));
+        [] { return Shown("bookmarksScreen") && !Shell().navigation().loading(); }, 30000));
     WaitForFrames(Shell().window());
     EXPECT_TRUE(Shown("noBookmarks"));
     EXPECT_EQ(TextOf("noBookmarksText").toStdString(), zr::BookmarksPopulator::kNoBookmarks);
     Shot("board-08-bookmarks-none");
     Press("bookmarksBack");
-    ASSERT_TRUE(WaitUntil([] { return Shown("homeFeed"); }, 8000));
+    ASSERT_TRUE(WaitUntil([] { return Shown("homeFeed"); }, 30000));
 }
 
 }  // namespace

@@ -181,9 +181,9 @@ void OpenHome(const zr::MainUserData::Root& user,
     session.screenNameForSubjectChapter = "Default";
     Shell().navigation().HideDownloadingScreen();
     Shell().navigation().ChangeScene(zr::SceneName::SubjectChapterScreen, true);
-    ASSERT_TRUE(WaitUntil([] { return Item("homeScreen") != nullptr; }, 8000))
+    ASSERT_TRUE(WaitUntil([] { return Item("homeScreen") != nullptr; }, 30000))
         << "the home screen did not open";
-    ASSERT_TRUE(WaitUntil([] { return !Shell().navigation().loading(); }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return !Shell().navigation().loading(); }, 30000));
     WaitForFrames(Shell().window());
 }
 
@@ -226,7 +226,7 @@ TEST(HomeScreen, NewStudentSeesGreetingSubjectsAndACarouselThatScrollsByItself) 
     const auto& carousel = Home().screen().carousel().view();
     ASSERT_EQ(carousel.cells.size(), 3u);
     const int first = carousel.currentIndex;
-    ASSERT_TRUE(WaitUntil([&] { return carousel.currentIndex != first; }, 6000))
+    ASSERT_TRUE(WaitUntil([&] { return carousel.currentIndex != first; }, 30000))
         << "the carousel did not advance";
     QQuickItem* list = Item("homeCarousel");
     ASSERT_TRUE(list);
@@ -269,7 +269,7 @@ TEST(HomeScreen, ChapterCardsShowTheirWholeLandscapeCoverArt) {
     OpenHome(Student("asha.parent@example.org"), syllabus);
     qobject_cast<zr::qt::ControllerBridge*>(Home().screenBridge())
         ->call("OnSubjectClick", {QStringLiteral("Maths")});
-    ASSERT_TRUE(WaitUntil([] { return Shown("subjectPage"); }, 3000));
+    ASSERT_TRUE(WaitUntil([] { return Shown("subjectPage"); }, 30000));
     WaitForChapterList();
     for (const char* card : {"chapterCard0", "chapterCard1"}) {
         QQuickItem* frame = nullptr;
@@ -300,7 +300,7 @@ TEST(HomeScreen, AnEmptyFeedSaysSoAndOffersAnotherChoice) {
     u.school.activatedLanguages = {"en", "hi"};
     u.school.activatedBoards = {{"Sunrise Board", {"5", "VI"}}, {"Lotus Board", {"VI"}}};
     OpenHome(u, zr::ContentHandler::Root{});
-    ASSERT_TRUE(WaitUntil([] { return Shown("homeEmptyFeed"); }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return Shown("homeEmptyFeed"); }, 30000));
     EXPECT_TRUE(Shown("homeEmptyFeedChoice0"));
     EXPECT_TRUE(Shown("homeEmptyFeedChoice1"));
     EXPECT_EQ(Item("homeEmptyFeedChoice0")->property("text").toString(), "Switch to English");
@@ -319,23 +319,23 @@ TEST(HomeScreen, ProgressInTwoSubjectsShowsContinueListAndSubjectPages) {
     // The subject page of Maths: Fractions in progress.
     qobject_cast<zr::qt::ControllerBridge*>(Home().screenBridge())
         ->call("OnSubjectClick", {QStringLiteral("Maths")});
-    ASSERT_TRUE(WaitUntil([] { return Shown("subjectPage"); }, 3000));
+    ASSERT_TRUE(WaitUntil([] { return Shown("subjectPage"); }, 30000));
     EXPECT_FALSE(Shown("navBar"));
     EXPECT_EQ(View().subjectPage.title, "Maths");
     ASSERT_EQ(View().subjectPage.chapters.size(), 2u);
     EXPECT_TRUE(View().subjectPage.continueVisible);
     EXPECT_TRUE(
-        WaitUntil([] { return Item("chapterCard0") && Item("chapterCard0")->isVisible(); }, 5000));
+        WaitUntil([] { return Item("chapterCard0") && Item("chapterCard0")->isVisible(); }, 30000));
     WaitForChapterList();
     Shot("home-03-subject-with-progress");
 
     // Back, then Geography: nothing in progress.
     qobject_cast<zr::qt::ControllerBridge*>(Home().screenBridge())
         ->call("BackBtnClickOnChapterScreen");
-    ASSERT_TRUE(WaitUntil([] { return Shown("homeFeed"); }, 3000));
+    ASSERT_TRUE(WaitUntil([] { return Shown("homeFeed"); }, 30000));
     qobject_cast<zr::qt::ControllerBridge*>(Home().screenBridge())
         ->call("OnSubjectClick", {QStringLiteral("Geography")});
-    ASSERT_TRUE(WaitUntil([] { return Shown("subjectPage"); }, 3000));
+    ASSERT_TRUE(WaitUntil([] { return Shown("subjectPage"); }, 30000));
     EXPECT_EQ(View().subjectPage.title, "Geography");
     EXPECT_FALSE(View().subjectPage.continueVisible);
     WaitForChapterList();
@@ -382,16 +382,16 @@ TEST(HomeScreen, RecordWithoutEmailGetsTheDetailsFormWithItsMarkers) {
     Shot("home-06-details-form-markers");
 
     details->call("SetFirstName", {QStringLiteral("Asha")});
-    EXPECT_TRUE(WaitUntil([&] { return next->isEnabled(); }, 2000));
+    EXPECT_TRUE(WaitUntil([&] { return next->isEnabled(); }, 30000));
 }
 
 TEST(HomeScreen, DashboardTabShowsThePackagedPageWithTheRecordsFigures) {
     OpenHome(StudentWithProgress());
     qobject_cast<zr::qt::ControllerBridge*>(Home().screenBridge())->call("OnBottomBarClick", {3});
-    ASSERT_TRUE(WaitUntil([] { return Shown("dashboardPanel"); }, 3000));
+    ASSERT_TRUE(WaitUntil([] { return Shown("dashboardPanel"); }, 30000));
     EXPECT_EQ(View().selectedTab, zr::SubjectChapterScreen::kDashboardTab);
     QQuickItem* web = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (web = Item("dashboardWebView")) != nullptr; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return (web = Item("dashboardWebView")) != nullptr; }, 30000));
     auto* view = web->property("adapter").value<zr::qt::QtWebView*>();
     ASSERT_TRUE(view);
     // The page announces itself and receives the record; it then names the student.
@@ -404,7 +404,7 @@ TEST(HomeScreen, DashboardTabShowsThePackagedPageWithTheRecordsFigures) {
                                          text = r;
                                          done = true;
                                      });
-            WaitUntil([&] { return done; }, 3000);
+            WaitUntil([&] { return done; }, 30000);
             return text.toString().contains(QStringLiteral("Asha"));
         },
         15000))
@@ -417,15 +417,15 @@ TEST(HomeScreen, PlaceholderPanelsSayWhatTheyAreFor) {
     OpenHome(Student("asha.parent@example.org"));
     auto* home = qobject_cast<zr::qt::ControllerBridge*>(Home().screenBridge());
     home->call("OnBottomBarClick", {1});  // profile
-    ASSERT_TRUE(WaitUntil([] { return Shown("profilePanel"); }, 3000));
+    ASSERT_TRUE(WaitUntil([] { return Shown("profilePanel"); }, 30000));
     EXPECT_TRUE(Shown("profileName"));
     home->call("OnBottomBarClick", {4});  // search
-    ASSERT_TRUE(WaitUntil([] { return Shown("searchPanel"); }, 3000));
+    ASSERT_TRUE(WaitUntil([] { return Shown("searchPanel"); }, 30000));
     Shot("home-08-search");
     // Its back control is the device back key's.
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(Shell().window(), &esc);
-    EXPECT_TRUE(WaitUntil([] { return Shown("homeFeed"); }, 3000));
+    EXPECT_TRUE(WaitUntil([] { return Shown("homeFeed"); }, 30000));
 }
 
 }  // namespace

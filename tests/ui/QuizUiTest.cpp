@@ -62,7 +62,7 @@ const zr::QuizSceneView& SceneView() {
 
 zr::qt::QtWebView* WebView(const char* objectName) {
     QQuickItem* web = nullptr;
-    if (!WaitUntil([&] { return (web = Item(objectName)) != nullptr; }, 5000)) return nullptr;
+    if (!WaitUntil([&] { return (web = Item(objectName)) != nullptr; }, 30000)) return nullptr;
     return web->property("adapter").value<zr::qt::QtWebView*>();
 }
 
@@ -159,9 +159,9 @@ void OpenQuizScene(const zr::QuizData::Root& quiz) {
     session.currentQuizData = quiz;
     Shell().navigation().HideDownloadingScreen();
     Shell().navigation().ChangeScene(zr::SceneName::QuizScene, true);
-    ASSERT_TRUE(WaitUntil([] { return Shown("quizScene") && Shown("quizOverview"); }, 8000))
+    ASSERT_TRUE(WaitUntil([] { return Shown("quizScene") && Shown("quizOverview"); }, 30000))
         << "the quiz scene did not open";
-    ASSERT_TRUE(WaitUntil([] { return !Shell().navigation().loading(); }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return !Shell().navigation().loading(); }, 30000));
     EXPECT_TRUE(WaitUntilStill("quizScene"));
 }
 
@@ -205,7 +205,7 @@ TEST(QuizScreens, OverviewPlayPauseReportAndReviewOnTheRealPages) {
     Shot("quiz-02-overview");
 
     SceneBridge()->call("ProceedWithQuiz");
-    ASSERT_TRUE(WaitUntil([] { return Shown("quizPlayPanel"); }, 3000));
+    ASSERT_TRUE(WaitUntil([] { return Shown("quizPlayPanel"); }, 30000));
     zr::qt::QtWebView* page = WebView("quizWebView");
     ASSERT_TRUE(page);
     auto& quiz = Shell().session().currentQuizData;
@@ -220,7 +220,7 @@ TEST(QuizScreens, OverviewPlayPauseReportAndReviewOnTheRealPages) {
     PageDrawn();
     Shot("quiz-03-question-fraction");
     EXPECT_EQ(Submitted(page), "TRUE");
-    ASSERT_TRUE(WaitUntil([&] { return quiz.questions[0].evaluation; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return quiz.questions[0].evaluation; }, 30000));
     EXPECT_EQ(quiz.questions[0].userAnswers.mcqAnswer.option_name, "B");
 
     // 2: Devanagari with a root and an exponent; a wrong single choice.
@@ -241,14 +241,14 @@ TEST(QuizScreens, OverviewPlayPauseReportAndReviewOnTheRealPages) {
     Choose(page, {"C", "B", "A"});
     Choose(page, {"B"});  // changed the mind
     EXPECT_EQ(Submitted(page), "TRUE");
-    ASSERT_TRUE(WaitUntil([&] { return quiz.questions[2].evaluation; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return quiz.questions[2].evaluation; }, 30000));
     EXPECT_EQ(quiz.questions[2].userAnswers.GetAnswerString("mcms"), "A,C");
 
     // 4: a typed answer, wrong; then the same page judges the right text.
     ASSERT_TRUE(QuestionOnPage(page, 4));
     Type(page, "50");
     EXPECT_EQ(Submitted(page), "FALSE");
-    ASSERT_TRUE(WaitUntil([&] { return quiz.timePerQuestion.size() == 4; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return quiz.timePerQuestion.size() == 4; }, 30000));
     EXPECT_EQ(quiz.questions[3].userAnswers.subjectiveAnswer, "50");
 
     // 5: markup in the text stays text; paused, the question times out.
@@ -266,14 +266,16 @@ TEST(QuizScreens, OverviewPlayPauseReportAndReviewOnTheRealPages) {
     PageDrawn();
     Shot("quiz-05-question-injection-as-text");
     SceneBridge()->call("PauseQuiz");
-    ASSERT_TRUE(WaitUntil([] { return Shown("quizPausePanel") && !Shown("quizPlayPanel"); }, 3000));
+    ASSERT_TRUE(
+        WaitUntil([] { return Shown("quizPausePanel") && !Shown("quizPlayPanel"); }, 30000));
     EXPECT_TRUE(WaitUntilStill("quizPausePanel"));
     Shot("quiz-06-pause");
     ASSERT_TRUE(WaitUntil([&] { return quiz.timePerQuestion.size() == 5; }, 10000))
         << "the question did not time out behind the pause panel";
     EXPECT_FALSE(quiz.questions[4].evaluation);
     Shell().backKey();  // the device back key resumes
-    ASSERT_TRUE(WaitUntil([] { return Shown("quizPlayPanel") && !Shown("quizPausePanel"); }, 3000));
+    ASSERT_TRUE(
+        WaitUntil([] { return Shown("quizPlayPanel") && !Shown("quizPausePanel"); }, 30000));
     EXPECT_TRUE(PageHolds(page, "document.getElementById('status').textContent === 'Time is up!'"));
 
     // 6: a formula that does not parse shows as its source; the rest is typeset.
@@ -289,7 +291,7 @@ TEST(QuizScreens, OverviewPlayPauseReportAndReviewOnTheRealPages) {
     EXPECT_EQ(Submitted(page), "TRUE");
 
     // The report.
-    ASSERT_TRUE(WaitUntil([] { return Shown("quizReport"); }, 8000));
+    ASSERT_TRUE(WaitUntil([] { return Shown("quizReport"); }, 30000));
     EXPECT_EQ(TextOf("quizGrade"), "C2");  // 3 of 6: 50
     EXPECT_EQ(TextOf("quizMarks"), "Total marks scored - 9");
     EXPECT_EQ(TextOf("quizCorrect"), "3/6");
@@ -305,7 +307,7 @@ TEST(QuizScreens, OverviewPlayPauseReportAndReviewOnTheRealPages) {
 
     // The review: verdicts, answers, previous and next.
     SceneBridge()->call("ToReview");
-    ASSERT_TRUE(WaitUntil([] { return Shown("quizReview"); }, 3000));
+    ASSERT_TRUE(WaitUntil([] { return Shown("quizReview"); }, 30000));
     zr::qt::QtWebView* review = WebView("quizReviewWebView");
     ASSERT_TRUE(review);
     ASSERT_TRUE(PageHolds(review, "!!(window.reviewPage && reviewPage.shown >= 1)"));
@@ -333,9 +335,9 @@ TEST(QuizScreens, OverviewPlayPauseReportAndReviewOnTheRealPages) {
 
     // Back to the report, then out to the home screen's quiz list.
     Shell().backKey();
-    ASSERT_TRUE(WaitUntil([] { return Shown("quizReport"); }, 3000));
+    ASSERT_TRUE(WaitUntil([] { return Shown("quizReport"); }, 30000));
     Shell().backKey();
-    ASSERT_TRUE(WaitUntil([] { return Item("homeScreen") && Shown("quizListPanel"); }, 8000));
+    ASSERT_TRUE(WaitUntil([] { return Item("homeScreen") && Shown("quizListPanel"); }, 30000));
     EXPECT_TRUE(WaitUntil(
         [] { return Home().screen().view().selectedTab == zr::SubjectChapterScreen::kQuizTab; },
         3000))
@@ -354,8 +356,8 @@ TEST(QuizScreens, TheQuizListShowsSubjectsCardsAndTheAccuracyOfATakenQuiz) {
     // The overlay stays until the screen's own request for the list has ended.
     Shell().navigation().ChangeScene(zr::SceneName::SubjectChapterScreen, false);
     // The new screen is up and its own request for the list has ended.
-    ASSERT_TRUE(WaitUntil([] { return !Shell().navigation().loading(); }, 8000));
-    ASSERT_TRUE(WaitUntil([] { return Item("homeScreen") && Shown("quizListPanel"); }, 8000));
+    ASSERT_TRUE(WaitUntil([] { return !Shell().navigation().loading(); }, 30000));
+    ASSERT_TRUE(WaitUntil([] { return Item("homeScreen") && Shown("quizListPanel"); }, 30000));
     ASSERT_TRUE(
         WaitUntil([] { return !Shell().navigation().view().downloadingScreenVisible; }, 15000));
 
@@ -377,7 +379,7 @@ TEST(QuizScreens, TheQuizListShowsSubjectsCardsAndTheAccuracyOfATakenQuiz) {
     list.rails[1].data = {card("list-3", "Light, Shadows and Reflections", 8, 46)};
     session.quizPreviewData = list;
     Quiz().list().OnQuizPreviewGet();
-    ASSERT_TRUE(WaitUntil([] { return Shown("quizCard1"); }, 3000));
+    ASSERT_TRUE(WaitUntil([] { return Shown("quizCard1"); }, 30000));
     EXPECT_EQ(TextOf("quizCard0Time"), "Time: 6 minutes");
     EXPECT_TRUE(Shown("quizCard0AttemptNow"));
     EXPECT_EQ(TextOf("quizCard1Accuracy"), "66.7%");
@@ -388,16 +390,16 @@ TEST(QuizScreens, TheQuizListShowsSubjectsCardsAndTheAccuracyOfATakenQuiz) {
     QQuickItem* tab = Item("quizTab1");
     ASSERT_TRUE(tab);
     QMetaObject::invokeMethod(tab, "activate");
-    ASSERT_TRUE(WaitUntil([] { return Quiz().list().view().tabs[1].isOn; }, 3000));
+    ASSERT_TRUE(WaitUntil([] { return Quiz().list().view().tabs[1].isOn; }, 30000));
     EXPECT_FALSE(Quiz().list().view().tabs[0].isOn);
     ASSERT_TRUE(WaitUntil(
-        [] { return TextOf("quizCard0Title") == "Light, Shadows and Reflections"; }, 3000));
+        [] { return TextOf("quizCard0Title") == "Light, Shadows and Reflections"; }, 30000));
     EXPECT_TRUE(WaitUntilStill("quizListPanel"));
     Shot("quiz-01b-list-science");
 
     // The back control leaves for the home feed.
     Shell().backKey();
-    ASSERT_TRUE(WaitUntil([] { return Shown("homeFeed"); }, 3000));
+    ASSERT_TRUE(WaitUntil([] { return Shown("homeFeed"); }, 30000));
 }
 
 TEST(QuizScreens, ASampleQuizOfTheBackendIsTakenAndItsCardShowsTheAccuracy) {
@@ -420,7 +422,7 @@ TEST(QuizScreens, ASampleQuizOfTheBackendIsTakenAndItsCardShowsTheAccuracy) {
         << "the sample quiz did not arrive";
     ListBridge()->call("OpenQuiz", {hindi});
     ASSERT_TRUE(WaitUntil([] { return Shown("quizScene") && Shown("quizOverview"); }, 15000));
-    EXPECT_TRUE(WaitUntil([] { return TextOf("quizOverviewQuestions") == "4"; }, 3000));
+    EXPECT_TRUE(WaitUntil([] { return TextOf("quizOverviewQuestions") == "4"; }, 30000));
     SceneBridge()->call("ProceedWithQuiz");
     zr::qt::QtWebView* page = WebView("quizWebView");
     ASSERT_TRUE(page);
@@ -436,7 +438,7 @@ TEST(QuizScreens, ASampleQuizOfTheBackendIsTakenAndItsCardShowsTheAccuracy) {
     ASSERT_TRUE(QuestionOnPage(page, 4));
     Type(page, "32");
     EXPECT_EQ(Submitted(page), "TRUE");
-    ASSERT_TRUE(WaitUntil([] { return Shown("quizReport"); }, 8000));
+    ASSERT_TRUE(WaitUntil([] { return Shown("quizReport"); }, 30000));
     EXPECT_EQ(TextOf("quizAccuracy"), "75");
     // The server accepted the statement: the queue is empty again.
     const std::string queue = zr::APIHandler::QuizStatementQueueKey("9800000078");

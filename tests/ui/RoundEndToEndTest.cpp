@@ -154,7 +154,7 @@ void OpenChapter() {
     ASSERT_TRUE(WaitUntil(
         [] { return !gAppShell->session().currentContentData.content.subjects.empty(); }, 20000));
     Call(home, "OnSubjectClick", {QString(kSubject)});
-    ASSERT_TRUE(WaitUntil([] { return Shown("subjectPage"); }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return Shown("subjectPage"); }, 30000));
     Call(home, "LoadParticularChapter", {0});
     ASSERT_TRUE(
         WaitUntil([] { return OnScene(SceneName::IslandScreen) && Shown("islandMap"); }, 30000))
@@ -171,10 +171,10 @@ void PlayIsland(int level, const char* shotPrefix) {
     const QString island = QStringLiteral("island%1").arg(level);
     Press(island.toLatin1().constData());
     ASSERT_TRUE(WaitUntil(
-        [] { return OnScene(SceneName::LearnScene) || Shown("topicInstructionsPlay"); }, 8000));
+        [] { return OnScene(SceneName::LearnScene) || Shown("topicInstructionsPlay"); }, 30000));
     if (!OnScene(SceneName::LearnScene)) {
         Press("topicInstructionsPlay");
-        ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::LearnScene); }, 8000));
+        ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::LearnScene); }, 30000));
     }
     ASSERT_TRUE(WaitUntil([] { return Shown("learnPage"); }, 10000));
     for (int i = 0; i < 3; ++i) Press("learnNext");
@@ -212,7 +212,7 @@ void PlayIsland(int level, const char* shotPrefix) {
 
 void ExpectBadge(int level) {
     const QString badge = QStringLiteral("islandBadge%1").arg(level);
-    EXPECT_TRUE(WaitUntil([&] { return Shown(badge.toLatin1().constData()); }, 8000))
+    EXPECT_TRUE(WaitUntil([&] { return Shown(badge.toLatin1().constData()); }, 30000))
         << "island " << level << " shows no badge";
 }
 

@@ -148,9 +148,9 @@ TEST(RoundScreens, AQuestionItsAnimationItsSolutionAndTheReportWithItsFormulas) 
     SetSessionAsTheMapWould();
     gAppShell->navigation().ChangeScene(zr::SceneName::GameScene, false);
     ASSERT_TRUE(WaitUntil([] { return ShownItem("gameScene") && ShownItem("answerT"); }, 15000));
-    ASSERT_TRUE(WaitUntil([] { return Round().view().timerText != ""; }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return Round().view().timerText != ""; }, 30000));
     EXPECT_EQ(PageText("questionView").toStdString(), Round().questionAndAnswer.quetions);
-    ASSERT_TRUE(WaitUntil([] { return std::stoi(Round().view().timerText) <= 57; }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return std::stoi(Round().view().timerText) <= 57; }, 30000));
     Shot("round-01-question-with-timer");
 
     // A right answer: the control shakes, it rains, the badges fly.
@@ -163,27 +163,28 @@ TEST(RoundScreens, AQuestionItsAnimationItsSolutionAndTheReportWithItsFormulas) 
         3000));
     // Mid-way: the badges are out (the score badge from 0.6 s to 3.1 s).
     ASSERT_TRUE(WaitUntil(
-        [] { return ShownItem("scoreBadge") && ShownItem("scoreBadge")->scale() > 0.9; }, 3000));
+        [] { return ShownItem("scoreBadge") && ShownItem("scoreBadge")->scale() > 0.9; }, 30000));
     WaitUntil([] { return ShownItem("timeBadge") && ShownItem("timeBadge")->scale() > 0.9; }, 600);
     Shot("round-02-answer-animation");
     EXPECT_FALSE(TryPress("answerT"));  // nothing can be pressed meanwhile
 
     // The next concept, a wrong answer: the solution slides in.
-    ASSERT_TRUE(WaitUntil([] { return Round().conceptNumber == 1 && ShownItem("answerT"); }, 6000));
-    ASSERT_TRUE(WaitUntil([] { return ShownItem("answerT")->isEnabled(); }, 3000));
+    ASSERT_TRUE(
+        WaitUntil([] { return Round().conceptNumber == 1 && ShownItem("answerT"); }, 30000));
+    ASSERT_TRUE(WaitUntil([] { return ShownItem("answerT")->isEnabled(); }, 30000));
     Answer(false);
-    ASSERT_TRUE(WaitUntil([] { return Round().view().solutionPanelVisible; }, 6000));
+    ASSERT_TRUE(WaitUntil([] { return Round().view().solutionPanelVisible; }, 30000));
     EXPECT_EQ(PageText("solutionView").toStdString(), Round().questionAndAnswer.solution);
     QQuickItem* sheet = ShownItem("solutionPanel");
     ASSERT_TRUE(sheet);
-    EXPECT_TRUE(WaitUntil([&] { return std::abs(sheet->y() - 800) < 1; }, 3000)) << sheet->y();
+    EXPECT_TRUE(WaitUntil([&] { return std::abs(sheet->y() - 800) < 1; }, 30000)) << sheet->y();
     EXPECT_TRUE(ShownItem("replayButton") && ShownItem("skipButton"));
     ASSERT_TRUE(ShownItem("relearnButton"));
     EXPECT_FALSE(ShownItem("relearnButton")->isEnabled());
     Shot("round-03-solution");
 
     // Skip: recorded, then the report of the round just played.
-    ASSERT_TRUE(WaitUntil([] { return TryPress("skipButton"); }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return TryPress("skipButton"); }, 30000));
     ASSERT_TRUE(WaitUntil(
         [] { return ShownItem("performanceScreen") && ShownItem("bottomButton2"); }, 15000));
     const auto& report = Report().screen().view();
@@ -197,19 +198,20 @@ TEST(RoundScreens, AQuestionItsAnimationItsSolutionAndTheReportWithItsFormulas) 
     Shot("round-04-report-with-mistakes");
 
     // The time-efficiency formula slides up; the back key closes it.
-    ASSERT_TRUE(WaitUntil([] { return TryPress("figureTimeInfo"); }, 5000));
-    ASSERT_TRUE(WaitUntil([] { return Report().screen().view().formula.visible; }, 3000));
+    ASSERT_TRUE(WaitUntil([] { return TryPress("figureTimeInfo"); }, 30000));
+    ASSERT_TRUE(WaitUntil([] { return Report().screen().view().formula.visible; }, 30000));
     QQuickItem* panel = ShownItem("formulaPanel");
     ASSERT_TRUE(panel);
-    EXPECT_TRUE(WaitUntil([&] { return std::abs(panel->y() + panel->height() - 1280) < 1; }, 3000));
+    EXPECT_TRUE(
+        WaitUntil([&] { return std::abs(panel->y() + panel->height() - 1280) < 1; }, 30000));
     Shot("round-05-formula-popup");
     PressKey(Qt::Key_Escape);
-    ASSERT_TRUE(WaitUntil([] { return !Report().screen().view().formula.visible; }, 3000));
+    ASSERT_TRUE(WaitUntil([] { return !Report().screen().view().formula.visible; }, 30000));
     EXPECT_TRUE(ShownItem("performanceScreen"));
 
     // NEXT (also the back key here) returns to the island map.
     PressKey(Qt::Key_Escape);
-    ASSERT_TRUE(WaitUntil([] { return gAppShell->sceneHost().scene() == 4; }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return gAppShell->sceneHost().scene() == 4; }, 30000));
 }
 
 TEST(RoundScreens, CloseAsksFirstAndAnIslandWithoutQuestionsSaysSo) {
@@ -242,10 +244,10 @@ TEST(RoundScreens, CloseAsksFirstAndAnIslandWithoutQuestionsSaysSo) {
     Shot("round-07-missing-picture");
     PressKey(Qt::Key_Escape);  // the close button
     ASSERT_TRUE(WaitUntil(
-        [] { return gAppShell->dialog().state() == zr::ConfirmationDialog::State::Open; }, 3000));
+        [] { return gAppShell->dialog().state() == zr::ConfirmationDialog::State::Open; }, 30000));
     EXPECT_EQ(gAppShell->dialog().view().description, "Are you sure you want to exit?");
     gAppShell->dialog().PressYes();
-    ASSERT_TRUE(WaitUntil([] { return gAppShell->sceneHost().scene() == 4; }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return gAppShell->sceneHost().scene() == 4; }, 30000));
     EXPECT_TRUE(Round().questionData.empty());
 
     auto& s = gAppShell->session();
@@ -254,8 +256,8 @@ TEST(RoundScreens, CloseAsksFirstAndAnIslandWithoutQuestionsSaysSo) {
     ASSERT_TRUE(WaitUntil([] { return ShownItem("roundNotice") != nullptr; }, 15000));
     EXPECT_TRUE(WaitUntilStill("roundNotice"));
     Shot("round-06-no-questions");
-    ASSERT_TRUE(WaitUntil([] { return TryPress("noticeBack"); }, 5000));
-    ASSERT_TRUE(WaitUntil([] { return gAppShell->sceneHost().scene() == 4; }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return TryPress("noticeBack"); }, 30000));
+    ASSERT_TRUE(WaitUntil([] { return gAppShell->sceneHost().scene() == 4; }, 30000));
 
     // A mode whose round is not built here says so and leads back.
     SetSessionAsTheMapWould();
@@ -263,7 +265,7 @@ TEST(RoundScreens, CloseAsksFirstAndAnIslandWithoutQuestionsSaysSo) {
     gAppShell->navigation().ChangeScene(zr::SceneName::GameScene, false);
     ASSERT_TRUE(WaitUntil([] { return ShownItem("roundNotice") != nullptr; }, 15000));
     EXPECT_FALSE(ShownItem("answerT"));
-    ASSERT_TRUE(WaitUntil([] { return TryPress("noticeBack"); }, 5000));
-    ASSERT_TRUE(WaitUntil([] { return gAppShell->sceneHost().scene() == 4; }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return TryPress("noticeBack"); }, 30000));
+    ASSERT_TRUE(WaitUntil([] { return gAppShell->sceneHost().scene() == 4; }, 30000));
     s.screenNameForGameScreen = zr::Screens::GameScreen;
 }

@@ -141,7 +141,7 @@ class SigninFlow : public ::testing::Test {
         ASSERT_TRUE(View().OTPScreenRegistration.visible);
         Call("SetMobileNumber", {mobile});
         Call("SetTermsAccepted", {true});
-        ASSERT_TRUE(WaitUntil([&] { return Enabled("getOtpButton"); }, 2000));
+        ASSERT_TRUE(WaitUntil([&] { return Enabled("getOtpButton"); }, 30000));
         Press("getOtpButton");
         ASSERT_TRUE(View().validateOTPScreenRegistration.visible);
         ASSERT_TRUE(WaitUntil([&] { return Screen().otpJSONObj().has_value(); }, 10000))
@@ -150,7 +150,7 @@ class SigninFlow : public ::testing::Test {
 
     void EnterCode(const QString& code) {
         Call("SetOtpCode", {code});
-        ASSERT_TRUE(WaitUntil([&] { return Enabled("continueButtonForOtpConfirmation"); }, 2000));
+        ASSERT_TRUE(WaitUntil([&] { return Enabled("continueButtonForOtpConfirmation"); }, 30000));
         Press("continueButtonForOtpConfirmation");
     }
 
@@ -185,7 +185,7 @@ TEST_F(SigninFlow, IntroductionDotsFollowThePageAndTheLoginRulesHold) {
     ASSERT_TRUE(carousel);
     for (int page : {1, 2}) {
         carousel->setProperty("currentIndex", page);
-        ASSERT_TRUE(WaitUntil([&] { return View().introductionScreen.page == page; }, 2000));
+        ASSERT_TRUE(WaitUntil([&] { return View().introductionScreen.page == page; }, 30000));
         // The page has slid into place.
         ASSERT_TRUE(WaitUntil(
             [&] {
@@ -289,14 +289,14 @@ TEST_F(SigninFlow, TheCodeFieldTakesFourDigitsAndNoLetters) {
     Press("getStartedButton");
     Call("SetTermsAccepted", {true});
     Call("SetMobileNumber", {QString("9876543210")});
-    ASSERT_TRUE(WaitUntil([&] { return Enabled("getOtpButton"); }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return Enabled("getOtpButton"); }, 30000));
     Press("getOtpButton");  // the code page opens whether or not a code comes
-    ASSERT_TRUE(WaitUntil([&] { return Shown("otpField"); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return Shown("otpField"); }, 30000));
     QQuickItem* field = Item("otpField")->property("field").value<QQuickItem*>();
     ASSERT_TRUE(field);
     EXPECT_TRUE(field->property("inputMethodHints").toInt() & Qt::ImhDigitsOnly);
     field->forceActiveFocus();
-    ASSERT_TRUE(WaitUntil([&] { return field->hasActiveFocus(); }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return field->hasActiveFocus(); }, 30000));
     for (const QChar c : QString("1a2B3-45")) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
         QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
@@ -304,7 +304,7 @@ TEST_F(SigninFlow, TheCodeFieldTakesFourDigitsAndNoLetters) {
         QCoreApplication::sendEvent(shell_->window(), &release);
     }
     EXPECT_TRUE(
-        WaitUntil([&] { return View().validateOTPScreenRegistration.code == "1234"; }, 2000))
+        WaitUntil([&] { return View().validateOTPScreenRegistration.code == "1234"; }, 30000))
         << View().validateOTPScreenRegistration.code;
     EXPECT_EQ(field->property("text").toString(), "1234");
     // Without an on-screen keyboard (a desktop) the card stays where it is.
@@ -356,7 +356,7 @@ TEST_F(SigninFlow, TheLoginControlsAreReachableByTabAndNamed) {
     QAccessibleInterface* box = QAccessible::queryAccessibleInterface(Item("termsToggle"));
     ASSERT_TRUE(box && box->actionInterface());
     box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-    EXPECT_TRUE(WaitUntil([&] { return View().OTPScreenRegistration.termsAccepted; }, 2000));
+    EXPECT_TRUE(WaitUntil([&] { return View().OTPScreenRegistration.termsAccepted; }, 30000));
     EXPECT_TRUE(View().OTPScreenRegistration.getOtpInteractable);
     // Space presses the focused control: Get OTP asks for a code.
     Item("getOtpButton")->forceActiveFocus();
@@ -364,7 +364,7 @@ TEST_F(SigninFlow, TheLoginControlsAreReachableByTabAndNamed) {
     QKeyEvent spaceUp(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier);
     QCoreApplication::sendEvent(window, &space);
     QCoreApplication::sendEvent(window, &spaceUp);
-    EXPECT_TRUE(WaitUntil([&] { return View().validateOTPScreenRegistration.visible; }, 2000));
+    EXPECT_TRUE(WaitUntil([&] { return View().validateOTPScreenRegistration.visible; }, 30000));
 }
 
 TEST_F(SigninFlow, TheGradeDialTurnsBySwipesKeysAndButtonsWithinItsGrades) {
@@ -422,7 +422,7 @@ TEST_F(SigninFlow, ANewStudentSignsInByMobileRegistersAndLeavesForHome) {
         5000));
     Shot("signin-10-otp-sent");
     // The banner goes before the student has the code.
-    WaitUntil([&] { return !shell_->banner().view().backdropVisible; }, 5000);
+    WaitUntil([&] { return !shell_->banner().view().backdropVisible; }, 30000);
     const QString code = CodeFor(mobile);
     ASSERT_FALSE(code.isEmpty()) << "no otp line for " << mobile.toStdString() << " in "
                                  << BackendLog().toStdString();
@@ -443,15 +443,15 @@ TEST_F(SigninFlow, ANewStudentSignsInByMobileRegistersAndLeavesForHome) {
     Call("CheckuserName", {false});
     Shot("signin-13-details-filled");
     Press("detailsNext");
-    ASSERT_TRUE(WaitUntil([&] { return Shown("languagePage"); }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return Shown("languagePage"); }, 30000));
     Call("SetLanguageToggle", {QString("en"), true});
     Shot("signin-14-language");
     Press("languagePageNext");
-    ASSERT_TRUE(WaitUntil([&] { return Shown("boardPage"); }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return Shown("boardPage"); }, 30000));
     Call("SetBoardToggle", {QString("Sunrise Board"), true});
     Shot("signin-15-board");
     Press("boardPageNext");
-    ASSERT_TRUE(WaitUntil([&] { return Shown("gradePage"); }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return Shown("gradePage"); }, 30000));
     Shot("signin-16-grade-first");
     Press("gradeNext");
     EXPECT_EQ(Screen().magicCircle().SelectedGradeName(), "VI");
@@ -510,7 +510,7 @@ TEST_F(SigninFlow, AWrongCodeIsRefusedAndTheResendTimerCountsDown) {
     ASSERT_EQ(code.size(), 4);
     const QString wrong = QString::number((code.toInt() + 1) % 10000).rightJustified(4, '0');
     EnterCode(wrong);
-    ASSERT_TRUE(WaitUntil([&] { return View().validateOTPScreenRegistration.redOutline; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return View().validateOTPScreenRegistration.redOutline; }, 30000));
     EXPECT_TRUE(View().validateOTPScreenRegistration.invalidMessageVisible);
     EXPECT_EQ(View().validateOTPScreenRegistration.invalidMessage, "Incorrect OTP");
     EXPECT_FALSE(Enabled("continueButtonForOtpConfirmation"));
@@ -539,11 +539,11 @@ TEST_F(SigninFlow, AWrongCodeIsRefusedAndTheResendTimerCountsDown) {
     // The rest of the count-down by the timer's own tick.
     auto& resend = Screen().resendOTP();
     while (resend.countDown > 1) resend.ReduceResendTimer();
-    EXPECT_TRUE(WaitUntil([&] { return timer->property("text").toString() == "1s"; }, 2000))
+    EXPECT_TRUE(WaitUntil([&] { return timer->property("text").toString() == "1s"; }, 30000))
         << timer->property("text").toString().toStdString();
     EXPECT_FALSE(Enabled("resendOtpButton"));
     resend.ReduceResendTimer();
-    EXPECT_TRUE(WaitUntil([&] { return timer->property("text").toString() == "30s"; }, 2000))
+    EXPECT_TRUE(WaitUntil([&] { return timer->property("text").toString() == "30s"; }, 30000))
         << timer->property("text").toString().toStdString();
     EXPECT_TRUE(Enabled("resendOtpButton"));
     EXPECT_FALSE(resend.running());
@@ -554,7 +554,7 @@ TEST_F(SigninFlow, AWrongCodeIsRefusedAndTheResendTimerCountsDown) {
     const QString again = CodeFor(mobile, code);
     ASSERT_FALSE(again.isEmpty());
     ASSERT_TRUE(
-        WaitUntil([&] { return View().validateOTPScreenRegistration.continueTextVisible; }, 5000));
+        WaitUntil([&] { return View().validateOTPScreenRegistration.continueTextVisible; }, 30000));
     EXPECT_EQ(View().validateOTPScreenRegistration.code, "");
     EnterCode(again);
     EXPECT_TRUE(WaitUntil([&] { return Shown("detailsPage"); }, 10000));

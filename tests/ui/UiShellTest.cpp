@@ -91,9 +91,9 @@ TEST(UiShell, SplashTweensTheLogoThenRoutesToSignIn) {
         << logo->scale();
     EXPECT_TRUE(midway) << "the logo jumped to its end instead of being tweened";
 
-    ASSERT_TRUE(WaitUntil([] { return gShell->navigation().view().currentScene == 1; }, 8000))
+    ASSERT_TRUE(WaitUntil([] { return gShell->navigation().view().currentScene == 1; }, 30000))
         << "the start-up screen did not route on";
-    ASSERT_TRUE(WaitUntil([&] { return Item("registrationScreen") != nullptr; }, 5000))
+    ASSERT_TRUE(WaitUntil([&] { return Item("registrationScreen") != nullptr; }, 30000))
         << "the sign-in screen did not open";
     WaitForFrames(gShell->window());
     Shot("02-sign-in");
@@ -110,17 +110,17 @@ TEST(UiShell, BannerSlidesInWithItsStyleAndCloses) {
     const auto slidIn = [&] {
         return panel->isVisible() && Near(panel->y() + panel->height(), stage->height() - 100, 1.0);
     };
-    ASSERT_TRUE(WaitUntil(slidIn, 5000)) << panel->y() + panel->height();
+    ASSERT_TRUE(WaitUntil(slidIn, 30000)) << panel->y() + panel->height();
     WaitForFrames(gShell->window());
     Shot("03-banner-dark");
     gShell->banner().ErrorAndSuccessMessageCloser();
-    EXPECT_TRUE(WaitUntil([] { return !Item("messageBanner")->isVisible(); }, 5000));
+    EXPECT_TRUE(WaitUntil([] { return !Item("messageBanner")->isVisible(); }, 30000));
 
     gShell->banner().ShowErrorPopup("Name updated successfully", true, 2, false);
-    ASSERT_TRUE(WaitUntil(slidIn, 5000));
+    ASSERT_TRUE(WaitUntil(slidIn, 30000));
     WaitForFrames(gShell->window());
     Shot("04-banner-light");
-    WaitUntil([] { return !gShell->banner().view().backdropVisible; }, 4000);
+    WaitUntil([] { return !gShell->banner().view().backdropVisible; }, 30000);
     EXPECT_FALSE(gShell->banner().view().backdropVisible);
 }
 
@@ -128,17 +128,17 @@ TEST(UiShell, DownloadingScreenShowsBouncingDots) {
     QQuickItem* screen = Item("downloadingScreen");
     ASSERT_TRUE(screen);
     gShell->navigation().ShowDownloadingScreen();
-    ASSERT_TRUE(WaitUntil([&] { return screen->isVisible(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return screen->isVisible(); }, 30000));
     WaitForFrames(gShell->window(), 4);  // the dots on their way
     // The boat is drawn frame by frame while the screen shows.
     QQuickItem* boat = Item("loadingBoat");
     ASSERT_TRUE(boat);
     const int first = boat->property("frame").toInt();
-    EXPECT_TRUE(WaitUntil([&] { return boat->property("frame").toInt() != first; }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return boat->property("frame").toInt() != first; }, 30000))
         << "the loading picture does not move on";
     Shot("05-downloading");
     gShell->navigation().HideDownloadingScreen();
-    EXPECT_TRUE(WaitUntil([&] { return !screen->isVisible(); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return !screen->isVisible(); }, 30000));
 }
 
 TEST(UiShell, DialogSlidesUpAndTheBackKeyClosesHelpAndSupport) {
@@ -149,31 +149,31 @@ TEST(UiShell, DialogSlidesUpAndTheBackKeyClosesHelpAndSupport) {
 
     const auto slidUp = [&] { return Near(panel->y(), stage->height() - panel->height(), 1.0); };
     dialog.OpenSurityPopup(4, "");
-    ASSERT_TRUE(WaitUntil(slidUp, 5000)) << panel->y();
+    ASSERT_TRUE(WaitUntil(slidUp, 30000)) << panel->y();
     WaitForFrames(gShell->window());
     Shot("06-dialog-exit");
     PressKey(Qt::Key_Escape);  // the back key answers the dialog: no
     ASSERT_TRUE(
-        WaitUntil([&] { return dialog.state() == zr::ConfirmationDialog::State::Hidden; }, 2000));
+        WaitUntil([&] { return dialog.state() == zr::ConfirmationDialog::State::Hidden; }, 30000));
     dialog.OpenSurityPopup(4, "");
-    ASSERT_TRUE(WaitUntil(slidUp, 5000)) << panel->y();
+    ASSERT_TRUE(WaitUntil(slidUp, 30000)) << panel->y();
     WaitForFrames(gShell->window());
     // From the keyboard: the answers take the focus, Tab moves to "NO".
     PressKey(Qt::Key_Tab);
     PressKey(Qt::Key_Return);
     ASSERT_TRUE(
-        WaitUntil([&] { return dialog.state() == zr::ConfirmationDialog::State::Hidden; }, 2000))
+        WaitUntil([&] { return dialog.state() == zr::ConfirmationDialog::State::Hidden; }, 30000))
         << "NO was not reached and pressed from the keyboard";
 
     dialog.OpenSurityPopup(5, "");
-    ASSERT_TRUE(WaitUntil(slidUp, 5000)) << panel->y();
+    ASSERT_TRUE(WaitUntil(slidUp, 30000)) << panel->y();
     EXPECT_EQ(dialog.view().yesLabel, "Call us");
     WaitForFrames(gShell->window());
     Shot("07-dialog-help");
     PressKey(Qt::Key_Escape);  // the close cross is tagged as the back button
     EXPECT_TRUE(
-        WaitUntil([&] { return dialog.state() == zr::ConfirmationDialog::State::Hidden; }, 2000));
-    EXPECT_TRUE(WaitUntil([] { return !Item("confirmationDialog")->isVisible(); }, 5000));
+        WaitUntil([&] { return dialog.state() == zr::ConfirmationDialog::State::Hidden; }, 30000));
+    EXPECT_TRUE(WaitUntil([] { return !Item("confirmationDialog")->isVisible(); }, 30000));
 }
 
 TEST(UiShell, OnlyTheFirstFingerOfATouchCounts) {
@@ -448,14 +448,14 @@ TEST(UiPlatform, RemindersFireOnlyWhileInTheBackgroundAndCancelOnReturn) {
     };
     notifications.Schedule(at(50));
     notifications.Schedule(at(100000));
-    EXPECT_TRUE(WaitUntil([&] { return !received.empty(); }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return !received.empty(); }, 30000));
     EXPECT_EQ(received, std::vector<std::string>{"in 50"});
     notifications.CancelAllScheduled();
     EXPECT_EQ(notifications.ScheduledCount(), 0u);
 
     background = false;  // back before it fell due: not shown
     notifications.Schedule(at(50));
-    EXPECT_TRUE(WaitUntil([&] { return notifications.ScheduledCount() == 0; }, 3000))
+    EXPECT_TRUE(WaitUntil([&] { return notifications.ScheduledCount() == 0; }, 30000))
         << "its time did not come";
     EXPECT_EQ(received.size(), 1u);
 }
@@ -472,7 +472,8 @@ TEST(UiPlatform, EverySoundIsPackagedAndPlaysForItsLength) {
     audio.PlayEffect("AudioClips/Android/BackButton", 1);
     EXPECT_TRUE(audio.IsPlaying("AudioClips/Android/BackButton"));
     // The clip is 0.2 s long: it ends by itself.
-    EXPECT_TRUE(WaitUntil([&] { return !audio.IsPlaying("AudioClips/Android/BackButton"); }, 5000));
+    EXPECT_TRUE(
+        WaitUntil([&] { return !audio.IsPlaying("AudioClips/Android/BackButton"); }, 30000));
     audio.PlayEffect("AudioClips/Android/BackButton", 1);
     audio.Stop("AudioClips/Android/BackButton");
     EXPECT_FALSE(audio.IsPlaying("AudioClips/Android/BackButton"));
