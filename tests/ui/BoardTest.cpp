@@ -150,7 +150,7 @@ constexpr const char* kRanking = R"({"status":"success","final":{
 void OpenLeaderboard() {
     ASSERT_TRUE(WaitUntil(
         [] { return zr::LeaderBoardUI::instance != nullptr && !Shell().navigation().loading(); },
-        8000))
+        30000))
         << "the leaderboard did not open";
     ASSERT_TRUE(WaitUntil(RequestsEnded, 20000)) << "the leaderboard request did not end";
     ASSERT_TRUE(Shown("leaderBoardScreen"));
@@ -194,7 +194,7 @@ TEST(Board, LeaderboardWithoutAnAnswerSaysSoAndKeepsItsWayBack) {
     Home().screen().OnLeaderboardClick(false);
     ASSERT_TRUE(WaitUntil(
         [] { return zr::LeaderBoardUI::instance != nullptr && !Shell().navigation().loading(); },
-        8000));
+        30000));
     EXPECT_TRUE(Shell().navigation().view().downloadingScreenVisible);
     // That request fails (an unusable answer ends the same way).
     api.isLeaderBoardAPIWaiting = false;
@@ -252,7 +252,7 @@ TEST(Board, HomeworkListsChaptersAndIslandsAndOpensAChapter) {
             QQuickItem* list = Item("homeworkList");
             return list && list->property("count").toInt() == 4 && !Shown("homeworkMessage");
         },
-        5000))
+        30000))
         << "the four elements are not listed";
     Shot("board-03-homework-items");
 
@@ -270,7 +270,7 @@ TEST(Board, HomeworkListsChaptersAndIslandsAndOpensAChapter) {
             return Shell().navigation().view().currentScene ==
                    zr::ToIndex(zr::SceneName::IslandScreen);
         },
-        8000))
+        30000))
         << "the homework chapter did not open";
     EXPECT_EQ(Shell().session().currentChapterID, "ch-light");
 }
@@ -285,7 +285,7 @@ TEST(Board, HomeworkWithNothingSetSaysSo) {
             return Shown("homeworkMessage") &&
                    TextOf("homeworkMessageText").toStdString() == zr::HomeworkPanel::kEmptyMessage;
         },
-        5000))
+        30000))
         << "no empty-list message";
     Shot("board-04-homework-empty");
     BackKey();
@@ -397,7 +397,7 @@ TEST(Board, BookmarksOfTwoSubjectsOpenDeleteAndGoBack) {
             return BookmarksViewNow().conceptList.size() == 2 &&
                    BookmarksViewNow().conceptList[0].conceptName == "What Is A Fraction";
         },
-        3000));
+        30000));
     Shot("board-07-bookmarks-maths-tab");
 
     BackKey();

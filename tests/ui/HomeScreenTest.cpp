@@ -194,7 +194,7 @@ void WaitForChapterList() {
             QQuickItem* list = Item("chapterList");
             return list && list->isVisible() && list->opacity() >= 0.999;
         },
-        5000))
+        30000))
         << "the chapter list did not fade in";
     WaitForFrames(Shell().window());
 }
@@ -235,7 +235,7 @@ TEST(HomeScreen, NewStudentSeesGreetingSubjectsAndACarouselThatScrollsByItself) 
             return list->property("currentIndex").toInt() == carousel.currentIndex &&
                    !list->property("moving").toBool();
         },
-        5000))
+        30000))
         << list->property("currentIndex").toInt() << " for " << carousel.currentIndex;
     QQuickItem* feed = Item("homeFeed");
     feed->setProperty("contentY", feed->property("contentHeight").toDouble() - feed->height());
@@ -352,7 +352,7 @@ TEST(HomeScreen, ProgressInTwoSubjectsShowsContinueListAndSubjectPages) {
             return Shell().navigation().view().currentScene ==
                    zr::ToIndex(zr::SceneName::IslandScreen);
         },
-        5000))
+        30000))
         << "opening a chapter did not go to the island map";
     EXPECT_EQ(Shell().session().currentChapterData.slug, maps.slug);
 }

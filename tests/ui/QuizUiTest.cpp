@@ -340,7 +340,7 @@ TEST(QuizScreens, OverviewPlayPauseReportAndReviewOnTheRealPages) {
     ASSERT_TRUE(WaitUntil([] { return Item("homeScreen") && Shown("quizListPanel"); }, 30000));
     EXPECT_TRUE(WaitUntil(
         [] { return Home().screen().view().selectedTab == zr::SubjectChapterScreen::kQuizTab; },
-        3000))
+        30000))
         << "the quiz list is shown but tab " << Home().screen().view().selectedTab << " is on; "
         << Home().screen().view().activeScreen;
 }

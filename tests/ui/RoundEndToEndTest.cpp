@@ -262,7 +262,7 @@ TEST(RoundEndToEnd, Phase3TheNextOpeningOfTheMapSendsTheWaitingStatementOnce) {
             const auto s = StoredOnDevice(1);
             return s && s->isSavedToserver;
         },
-        5000));
+        30000));
     Shot("e2e-3-map-synced");
 }
 

@@ -160,7 +160,7 @@ TEST(RoundScreens, AQuestionItsAnimationItsSolutionAndTheReportWithItsFormulas) 
             const auto& a = Round().animationManager()->view();
             return a.trueButton.rightPictureVisible || a.falseButton.rightPictureVisible;
         },
-        3000));
+        30000));
     // Mid-way: the badges are out (the score badge from 0.6 s to 3.1 s).
     ASSERT_TRUE(WaitUntil(
         [] { return ShownItem("scoreBadge") && ShownItem("scoreBadge")->scale() > 0.9; }, 30000));

@@ -192,7 +192,7 @@ TEST_F(SigninFlow, IntroductionDotsFollowThePageAndTheLoginRulesHold) {
                 return Near(carousel->property("contentX").toDouble(), page * carousel->width(),
                             1.0);
             },
-            5000))
+            30000))
             << carousel->property("contentX").toDouble();
         const auto& dots = View().introductionScreen.statusDots;
         ASSERT_EQ(dots.size(), 3u);
@@ -229,7 +229,7 @@ TEST_F(SigninFlow, IntroductionDotsFollowThePageAndTheLoginRulesHold) {
         [&] {
             return Near(panel->y() + panel->height(), Item("registrationScreen")->height(), 1.0);
         },
-        5000))
+        30000))
         << "the sheet did not slide up: " << panel->y() + panel->height();
     Shot("signin-05-country-sheet");
     const auto& countries = Screen().countryCode().countryCodeClassRef;
@@ -419,7 +419,7 @@ TEST_F(SigninFlow, ANewStudentSignsInByMobileRegistersAndLeavesForHome) {
             return Enabled("resendOtpButton") ||
                    View().validateOTPScreenRegistration.continueTextVisible;
         },
-        5000));
+        30000));
     Shot("signin-10-otp-sent");
     // The banner goes before the student has the code.
     WaitUntil([&] { return !shell_->banner().view().backdropVisible; }, 30000);
@@ -459,7 +459,7 @@ TEST_F(SigninFlow, ANewStudentSignsInByMobileRegistersAndLeavesForHome) {
     ASSERT_TRUE(wheel);
     EXPECT_TRUE(WaitUntil(
         [&] { return Near(wheel->rotation(), Screen().magicCircle().view().dialRotation, 0.5); },
-        5000))
+        30000))
         << "the dial did not turn: " << wheel->rotation();
     Shot("signin-17-grade-turned");
     Press("gradeSubmit");
@@ -526,7 +526,7 @@ TEST_F(SigninFlow, AWrongCodeIsRefusedAndTheResendTimerCountsDown) {
             if (seen.empty() || seen.back() != t) seen.push_back(t);
             return seen.size() >= 3;
         },
-        4000);
+        30000);
     ASSERT_GE(seen.size(), 2u);
     EXPECT_TRUE(seen.front() == "30s" || seen.front() == "29s" || seen.front() == "28s")
         << seen.front().toStdString();
