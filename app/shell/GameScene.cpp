@@ -6,6 +6,7 @@
 #include "bridge/ControllerBridge.h"
 #include "core/SegmentAnalytics.h"
 #include "data/APIHandler.h"
+#include "platform/QtWebView.h"
 #include "shell/AppShell.h"
 #include "shell/PerformanceScene.h"
 
@@ -35,6 +36,13 @@ void GameScene::MakeScreen() {
                       shell_.audio(), random_, APIHandler::Instance(), SegmentAnalytics::Instance(),
                       shell_.questionPages()},
         shell_.navigation(), shell_.dialog());
+    relearn_.reset();
+    relearn_ = std::make_unique<RelearnScreenUI>(shell_.session(), shell_.audio(),
+                                                 shell_.navigation(),
+                                                 shell_.config().content_assets_base_url);
+    relearn_->SetPageView(&relearnPage_);
+    relearn_->OnViewChanged([this] { relearnView_.Notify(); });
+    game_->SetRelearn(relearn_.get());
     game_->OnViewChanged([this] { screenView_.Notify(); });
     auto& q = game_->questionController();
     q.OnViewChanged([this] { roundView_.Notify(); });
@@ -50,6 +58,9 @@ QObject* GameScene::screenBridge() const {
 }
 QObject* GameScene::roundBridge() const {
     return roundBridge_;
+}
+QObject* GameScene::relearnBridge() const {
+    return relearnBridge_;
 }
 QObject* GameScene::retestBridge() const {
     return retestBridge_;
@@ -100,6 +111,18 @@ void GameScene::MakeBridges() {
     t->Operation("RefreshButtonClickOnRetestScreen",
                  [retest] { retest().RefreshButtonClickOnRetestScreen(); });
     t->Operation("BackButtonForRetestScreen", [retest] { retest().BackButtonForRetestScreen(); });
+
+    auto* l = relearnBridge_ = ControllerBridge::Make(this, "gameRelearn", relearnView_);
+    l->Operation("AttachView", [this](Args a) {
+        relearnPage_.Attach(a.isEmpty() ? nullptr : qobject_cast<QtWebView*>(a[0].value<QObject*>()));
+        relearnPage_.SetVisible(!a.isEmpty());
+        return QVariant();
+    });
+    l->Operation("ReplayBtnClickForLearnScreen", [this] { relearn_->ReplayBtnClickForLearnScreen(); });
+    l->Operation("BackButtonForRelearnGameScreen",
+                 [this] { relearn_->BackButtonForRelearnGameScreen(); });
+    l->Operation("BackButtonForListMode", [this] { relearn_->BackButtonForListMode(); });
+    l->Operation("OpenRetestScreen", [this] { relearn_->OpenRetestScreen(); });
 }
 
 std::unique_ptr<QObject> MakeRoundScenes(AppShell& shell) {

@@ -27,6 +27,7 @@ class GameScene : public QObject {
     Q_PROPERTY(QObject* round READ roundBridge CONSTANT)
     Q_PROPERTY(QObject* animation READ animationBridge CONSTANT)
     Q_PROPERTY(QObject* retest READ retestBridge CONSTANT)
+    Q_PROPERTY(QObject* relearn READ relearnBridge CONSTANT)
 
   public:
     // Registers the QML singleton `Game` (module Zozurud); make it before the
@@ -41,6 +42,7 @@ class GameScene : public QObject {
     QObject* roundBridge() const;
     QObject* animationBridge() const;
     QObject* retestBridge() const;
+    QObject* relearnBridge() const;
 
   private:
     void MakeScreen();
@@ -63,6 +65,12 @@ class GameScene : public QObject {
     ViewForward<RetestView> retestView_{
         [this]() -> const RetestView& { return game_->retestController().view(); }};
     ControllerBridge* retestBridge_ = nullptr;
+    // The concept slide of the relearn, and its page (the QML view comes and goes).
+    TermsWebView relearnPage_;
+    std::unique_ptr<RelearnScreenUI> relearn_;
+    ViewForward<RelearnView> relearnView_{
+        [this]() -> const RelearnView& { return relearn_->view(); }};
+    ControllerBridge* relearnBridge_ = nullptr;
 };
 
 // Both screens of the round, owned by the shell for the whole run.

@@ -49,9 +49,30 @@ void GameUI::Open() {
                 return;
             case Screens::RelearnScreen:
                 view_.relearnScreen = true;
+                if (relearn_) {
+                    Changed();
+                    relearn_->LearnConceptButtonClicked(handed_, [this] {
+                        view_.relearnScreen = false;
+                        view_.retestScreen = true;
+                        Changed();
+                        retestController_.OpenRetestScreen(handed_);
+                    });
+                    return;
+                }
                 break;
         }
         view_.unavailableText = kUnavailableText;
+        Changed();
+    });
+}
+
+void GameUI::RelearnButtonClick() {
+    if (!relearn_) return;
+    view_.relearnScreen = true;
+    Changed();
+    relearn_->InRound(questionController_.conceptNumber, [this] {
+        services_.audio.ResumeAllMusic();
+        view_.relearnScreen = false;
         Changed();
     });
 }

@@ -6,7 +6,8 @@
 // has been recorded. In TreasureScreen mode it runs the chapter's treasure
 // and opens the treasure report at its end. The retest and relearn modes are
 // other screens' rounds; until they exist the screen says so and offers the
-// way back.
+// way back. In RetestScreen and RelearnScreen modes it retests or shows the
+// concept handed over from a list of mistakes.
 
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "core/UiServices.h"
 #include "data/json/Record.h"
 #include "play/QuestionController.h"
+#include "play/RelearnScreen.h"
 #include "play/RetestQuestionController.h"
 #include "play/TreasureQuestionController.h"
 
@@ -47,9 +49,15 @@ class GameUI : public IGameUI {
     void Open();
     void GameScreenActivate();
     void AfterGamePlayed() override;
-    // The in-round relearn belongs to the relearn screen, not built yet: the
-    // choice is shown disabled, so this does nothing.
-    void RelearnButtonClick() override {}
+    // The in-round relearn: the concept's slide over the round; done returns
+    // to the solution still shown.
+    void RelearnButtonClick() override;
+    // The concept slide of the relearn (owned by the caller); without one the
+    // round's relearn choice stays off.
+    void SetRelearn(RelearnScreenUI* relearn) {
+        relearn_ = relearn;
+        questionController_.relearnOffered = relearn != nullptr;
+    }
     // The close button (and the device back key).
     void BackButtonForGameScreen();
     // The screen goes: timers and sounds stop.
@@ -79,6 +87,7 @@ class GameUI : public IGameUI {
     TreasureQuestionController treasureController_;
     RetestQuestionController retestController_;
     std::vector<std::string> handed_;
+    RelearnScreenUI* relearn_ = nullptr;
     bool treasureMode_ = false;
     GameUIView view_;
     TaskId opening_ = kNoTask;

@@ -42,6 +42,8 @@ class QuestionController : public QuestionHandler {
     // [r][c]: the question asked for concept c in question set r.
     std::array<std::array<int, 4>, 4> questionRandomizer{};
     ContentHandler::Question questionAndAnswer;
+    // The solution's relearn choice can be taken (the screen has a relearn).
+    bool relearnOffered = false;
 
     // A fresh round (the screen opens in GameScreen mode).
     void ResetQuestionController();

@@ -77,6 +77,7 @@ void QuestionController::ResetQuestionController() {
     view_ = QuestionRoundView();
     view_.islandName = session_.currentTopicName;
     view_.retriesExhaustedText = kRetriesExhaustedText;
+    view_.relearnButtonInteractable = relearnOffered;
     view_.questionIndicatorCount = std::min<int>(kRoundSize, session_.numberOfContainers);
 
     // The questions that can be asked: a question whose answer is neither T

@@ -68,7 +68,7 @@ struct QuestionRoundView {
     double solutionSlideSeconds = 0;
     bool retestButtonVisible = true;  // replay
     bool relearnButtonVisible = true;
-    bool relearnButtonInteractable = false;  // the in-round relearn is not built yet
+    bool relearnButtonInteractable = false;  // only where the screen has a relearn
     bool skipButtonVisible = true;
     bool retriesExhaustedTextVisible = false;
     std::string retriesExhaustedText;

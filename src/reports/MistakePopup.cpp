@@ -39,6 +39,8 @@ void MistakePopUpHandler::OpenMistakePopup(const std::string& questionID,
     s_.scheduler.Cancel(slide_);
     slide_ = kNoTask;
     closing_ = false;
+    // The pop-up lives for the whole run: each opening offers its choice anew.
+    canChangeScene = false;
     view_.visible = true;
     view_.panelShown = true;
     view_.slideSeconds = kSlideSeconds;

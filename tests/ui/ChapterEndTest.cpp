@@ -297,6 +297,24 @@ TEST(ChapterEndUi, AMistakeRetestedWrongThenRight) {
     Shot("retest-right-back-on-revise");
 }
 
+TEST(ChapterEndUi, RelearnFromTheMistakeLeadsToItsRetest) {
+    OpenRevise({}, {});
+    Press("reviseConcept0");
+    ASSERT_TRUE(WaitUntil([] { return Item("relearnConceptButtonForMistakePopup") != nullptr; },
+                          8000));
+    Press("relearnConceptButtonForMistakePopup");
+    ASSERT_TRUE(WaitUntil(
+        [] { return OnScene(SceneName::GameScene) && Item("retestButtonForRelearnScreen"); },
+        20000))
+        << "the relearn did not open";
+    EXPECT_TRUE(WaitUntil([] { return PageLoaded("relearnPage"); }, 15000));
+    Shot("relearn-from-mistake");
+    Press("retestButtonForRelearnScreen");
+    ASSERT_TRUE(WaitUntil([] { return Item("trueButtonForRetest") != nullptr; }, 8000));
+    BackKey();
+    EXPECT_TRUE(WaitUntil([] { return OnScene(SceneName::ReviseScreen); }, 8000));
+}
+
 TEST(ChapterEndUi, ATreasureQuestionItsSolutionAndTheReportWithItsReview) {
     UseChapter();
     const std::string key = zr::APIHandler::TreasureStatementKey(kMobile, kSlug);

@@ -180,7 +180,7 @@ TEST(RoundScreens, AQuestionItsAnimationItsSolutionAndTheReportWithItsFormulas) 
     EXPECT_TRUE(WaitUntil([&] { return std::abs(sheet->y() - 800) < 1; }, 30000)) << sheet->y();
     EXPECT_TRUE(ShownItem("replayButton") && ShownItem("skipButton"));
     ASSERT_TRUE(ShownItem("relearnButton"));
-    EXPECT_FALSE(ShownItem("relearnButton")->isEnabled());
+    EXPECT_TRUE(ShownItem("relearnButton")->isEnabled());  // the relearn slide is offered
     Shot("round-03-solution");
 
     // Skip: recorded, then the report of the round just played.

@@ -180,6 +180,63 @@ TEST(Retest, AConceptTheTopicDoesNotHoldOrAStatementWithoutTheListSaysSoOrKeepsI
     EXPECT_EQ(s.preferences.GetString(s.Key(), ""), "{broken");  // kept as it was
 }
 
+TEST(Relearn, InRoundRelearnReturnsToTheSameSolutionAndListModeShowsTheConceptHandedOver) {
+    Screen s;
+    test::FakeWebView slide;
+    slide.BecomeReady();
+    RelearnScreenUI relearn(s.session, s.audio, s.ui, "https://assets.test/");
+    relearn.SetPageView(&slide);
+    s.session.screenNameForGameScreen = Screens::GameScreen;
+    s.session.numberOfContainers = 4;
+    s.game = std::make_unique<GameUI>(RoundServices{s.session, s.preferences, s.clock, s.clock,
+                                                    s.audio, s.random, s.upload, s.analytics,
+                                                    s.pages},
+                                      s.ui, s.dialog);
+    s.game->SetRelearn(&relearn);
+    s.game->Open();
+    s.clock.Advance(0);
+    auto& q = s.game->questionController();
+    s.clock.Advance(3);
+    q.TrueAndFalseButtonClick(q.questionResult == "T" ? "F" : "T");
+    s.clock.Advance(AnimationManager::kTotalSeconds);
+    ASSERT_TRUE(q.view().solutionPanelVisible);
+    ASSERT_TRUE(q.view().relearnButtonInteractable);
+    const std::string shown = q.questionID;
+    q.PressRelearn();
+    EXPECT_TRUE(s.game->view().relearnScreen);
+    EXPECT_TRUE(relearn.view().doneButtonForRelearnScreen);
+    EXPECT_TRUE(relearn.view().relearnBackArrowButton);
+    EXPECT_FALSE(relearn.view().retestButtonForRelearnScreen);
+    EXPECT_NE(relearn.page().commonData.find("\"cn-0\""), std::string::npos);
+    relearn.BackButtonForRelearnGameScreen();
+    EXPECT_FALSE(s.game->view().relearnScreen);
+    EXPECT_EQ(slide.Scripts().back(), CommonForLearnRelearn::kPauseMediaScript);
+    EXPECT_TRUE(q.view().solutionPanelVisible);
+    EXPECT_EQ(q.questionID, shown);
+    EXPECT_EQ(s.client.Last("kriv_concept_question_wrong_relearn_cta").name,
+              "kriv_concept_question_wrong_relearn_cta");
+
+    // From a list: the third concept's slide, and its retest.
+    s.session.screenNameForGameScreen = Screens::RelearnScreen;
+    s.game = std::make_unique<GameUI>(RoundServices{s.session, s.preferences, s.clock, s.clock,
+                                                    s.audio, s.random, s.upload, s.analytics,
+                                                    s.pages},
+                                      s.ui, s.dialog);
+    s.game->SetRelearn(&relearn);
+    s.game->SetHandedValues({"tp-1", "cn-2"});
+    s.game->Open();
+    s.clock.Advance(0);
+    EXPECT_TRUE(s.game->view().relearnScreen);
+    EXPECT_EQ(relearn.conceptNumber, 2);
+    EXPECT_TRUE(relearn.view().retestButtonForRelearnScreen);
+    EXPECT_NE(relearn.page().commonData.find("\"cn-2\""), std::string::npos);
+    relearn.OpenRetestScreen();
+    EXPECT_TRUE(s.game->view().retestScreen);
+    EXPECT_EQ(s.game->retestController().conceptNumber, 2);
+    relearn.BackButtonForListMode();
+    EXPECT_EQ(s.ui.scenes.back(), SceneName::ReviseScreen);
+}
+
 TEST(MistakePopup, ShowsTheAnswerAndClosingStaysWithTheCloseEvent) {
     Screen s;
     MistakePopUpHandler popup(
@@ -204,6 +261,13 @@ TEST(MistakePopup, ShowsTheAnswerAndClosingStaysWithTheCloseEvent) {
     EXPECT_EQ(s.storeValue, (std::vector<std::string>{"tp-1", "cn-2"}));
     ASSERT_EQ(s.ui.scenes.size(), 1u);
     EXPECT_EQ(s.ui.scenes[0], SceneName::GameScene);
+
+    // The pop-up outlives the screens: a later opening offers its choice again.
+    popup.LoadDataForMistakePopUp("q-3-0", "cn-3", "tp-1", "T", false);
+    popup.RetestConcept();
+    s.clock.Advance(MistakePopUpHandler::kSlideSeconds);
+    EXPECT_EQ(s.ui.scenes.size(), 2u);
+    EXPECT_EQ(s.session.screenNameForGameScreen, Screens::RetestScreen);
 }
 
 }  // namespace

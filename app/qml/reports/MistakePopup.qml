@@ -91,9 +91,7 @@ Item {
             ZButton {
                 objectName: "relearnConceptButtonForMistakePopup"
                 text: "RELEARN"
-                // The concept's slide over the question screen is not built yet.
-                enabled: false
-                Accessible.name: "Relearn this concept (not available yet)"
+                Accessible.name: "Relearn this concept"
                 fill: Theme.skyLight
                 labelColor: Theme.ink
                 implicitWidth: 280

@@ -295,7 +295,7 @@ Item {
                 visible: root.round.relearnButtonVisible
                 enabled: root.round.relearnButtonInteractable
                 text: "RELEARN"
-                Accessible.name: enabled ? "Relearn this concept" : "Relearn this concept (not available yet)"
+                Accessible.name: "Relearn this concept"
                 fill: Theme.skyLight
                 labelColor: Theme.ink
                 onClicked: Game.round.call("PressRelearn")
@@ -385,6 +385,13 @@ Item {
                 onClicked: Shell.navigation.call("ChangeScene", [4, false])
             }
         }
+    }
+
+    // A concept's slide again, over the round or from a list of mistakes.
+    Loader {
+        anchors.fill: parent
+        active: root.screen.relearnScreen === true && Game.relearn.view.relearnScreen === true
+        source: "../play/revise/RelearnPanel.qml"
     }
 
     // The retest of a concept from a list of mistakes, with pages of its own.
