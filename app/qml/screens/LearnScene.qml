@@ -114,7 +114,7 @@ Item {
         anchors { horizontalCenter: parent.horizontalCenter; top: pageFrame.bottom; topMargin: 24 }
         height: 60
         spacing: 22
-        Accessible.role: Accessible.Indicator
+        Accessible.role: Accessible.StaticText
         Accessible.name: root.v.slideCount > 0 ? "Slide " + (root.v.currentSlide + 1) + " of " + root.v.slideCount : ""
         Repeater {
             model: root.v.slideDots

@@ -54,7 +54,9 @@ Item {
                     objectName: root.objectName + "Toggle_" + modelData.name
                     width: parent.width
                     text: modelData.label
+                    // Read out as chosen or not; the controller keeps the choice.
                     Accessible.role: Accessible.RadioButton
+                    checked: modelData.isOn
                     fill: modelData.isOn ? Theme.sky : Theme.cloud
                     labelColor: modelData.isOn ? Theme.paper : Theme.ink
                     font.family: /[\u0900-\u097F]/.test(modelData.label) ? Theme.fontDevanagari : Theme.font

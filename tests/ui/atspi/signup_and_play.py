@@ -254,6 +254,8 @@ def run(proc):
         check_names(page)
         log(page, [c.name for c in choice])
         do_action(choice[0], "Press")
+        wait_for("%r read out as chosen" % choice[0].name,
+                 lambda: choice[0].getState().contains(pyatspi.STATE_CHECKED))
         press("Next")
         wait_for("the %s page gone" % page,
                  lambda: not any(c.name == choice[0].name for c in choices(page)))
