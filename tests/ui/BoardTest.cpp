@@ -253,7 +253,10 @@ TEST(Board, HomeworkListsChaptersAndIslandsAndOpensAChapter) {
             return list && list->property("count").toInt() == 4 && !Shown("homeworkMessage");
         },
         30000))
-        << "the four elements are not listed";
+        << "the four elements are not listed: "
+        << (Item("homeworkList") ? Item("homeworkList")->property("count").toInt() : -1)
+        << " listed, message " << (Shown("homeworkMessage") ? "shown: " : "hidden: ")
+        << TextOf("homeworkMessageText").toStdString();
     Shot("board-03-homework-items");
 
     // Play on the first card opens Light on the island map.
