@@ -247,10 +247,16 @@ TEST(Board, HomeworkListsChaptersAndIslandsAndOpensAChapter) {
     ASSERT_TRUE(homework) << homework.error();
     Shell().session().currentHomeworkData = *homework;
     Home().screen().ShowHomework();
+    // Read off the panel's bridge: a home screen on its way out may still hold
+    // a list of the same name in the item tree.
+    auto* homeworkBridge = qobject_cast<zr::qt::ControllerBridge*>(
+        Shell().engine().singletonInstance<QObject*>(qmlTypeId("Zozurud", 1, 0, "Homework")));
+    ASSERT_TRUE(homeworkBridge);
     EXPECT_TRUE(WaitUntil(
-        [] {
-            QQuickItem* list = Item("homeworkList");
-            return list && list->property("count").toInt() == 4 && !Shown("homeworkMessage");
+        [&] {
+            const auto* view = homeworkBridge->view();
+            return view->value(QStringLiteral("elements")).toList().size() == 4 &&
+                   !view->value(QStringLiteral("emptyMessageVisible")).toBool();
         },
         30000))
         << "the four elements are not listed: "

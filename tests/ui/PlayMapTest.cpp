@@ -293,11 +293,16 @@ TEST(PlayMap, NewChapterOffersEveryTopicAndLocksReviseAndTreasure) {
     EXPECT_TRUE(WaitUntilStill(QStringLiteral("messagePanel")));
     Shot("map-03-locked-treasure-banner");
     Shell().banner().ErrorAndSuccessMessageCloser();
+    // While a banner is up its backdrop holds the back key.
+    ASSERT_TRUE(WaitUntil([] { return !Shell().banner().view().backdropVisible; }, 5000));
+    zr::uitest::WaitForFrames(Shell().window());
 
     // The back key leaves for the chapters.
     ASSERT_TRUE(WaitUntil([] { return Enabled(QStringLiteral("islandBack")); }, 10000));
     BackKey();
-    EXPECT_TRUE(WaitUntil([] { return OnScene(SceneName::SubjectChapterScreen); }, 30000));
+    EXPECT_TRUE(WaitUntil([] { return OnScene(SceneName::SubjectChapterScreen); }, 30000))
+        << "on scene " << Shell().navigation().view().currentScene << ", loading "
+        << Shell().navigation().loading();
 }
 
 TEST(PlayMap, TwoPlayedIslandsShowTheirCoinsAndTheExplorerMovesOn) {

@@ -16,6 +16,7 @@
 #include <cstdio>
 
 #include "UiTestSupport.h"
+#include "core/SceneName.h"
 #include "shell/AppShell.h"
 #include "shell/Startup.h"
 
@@ -48,6 +49,22 @@ int main(int argc, char** argv) {
     QTemporaryDir data;
     zr::qt::AppShell shell(std::move(config).value(), {dataDir.isEmpty() ? data.path() : dataDir});
     if (!shell.Start()) return 1;
+    // Tests that put a screen up themselves must not race the start-up
+    // screen, which routes on its own timer (late on a loaded machine). The
+    // program that tests the start-up screen itself sets ZR_UI_FROM_SPLASH.
+    if (!qEnvironmentVariableIsSet("ZR_UI_FROM_SPLASH")) {
+        const bool routed = zr::uitest::WaitUntil(
+            [&] {
+                const auto& nav = shell.navigation();
+                return nav.view().currentScene != zr::ToIndex(zr::SceneName::SplashScreen) &&
+                       !nav.loading();
+            },
+            60000);
+        if (!routed) {
+            std::fprintf(stderr, "%s: the start-up screen did not route\n", argv[0]);
+            return 1;
+        }
+    }
     gAppShell = &shell;
     const int rc = RUN_ALL_TESTS();
     gAppShell = nullptr;
