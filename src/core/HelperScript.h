@@ -56,6 +56,9 @@ class HelperScript {
     static void SlideDotsHandler(std::vector<SlideDot>& slideDots, int counter);
 
     // ---- answer comparisons ------------------------------------------------
+    // An answer as written in the content, upper case and without spaces
+    // ("t " reads as "T").
+    static std::string AnswerText(std::string_view answer);
     // Positions missing from one of the lists count as different.
 
     static int CalculateRightAttempted(const std::vector<std::string>& correctResponses,

@@ -1,3 +1,4 @@
+#include <cctype>
 #include <array>
 #include <utility>
 
@@ -187,6 +188,15 @@ std::map<std::string, std::string> HelperScript::CalculateConceptLstWithQuestion
     const std::vector<std::string>& mappedChildObjects) {
     return CalculateConceptLstWithQuestionIDs(correctResponses, userResponses, mappedChildObjects,
                                               GameManagerForGame::Instance().currentTopicData);
+}
+
+std::string HelperScript::AnswerText(std::string_view answer) {
+    std::string a;
+    for (char c : answer) {
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            a += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return a;
 }
 
 }  // namespace zr

@@ -4,6 +4,7 @@
 #include "core/HelperScript.h"
 #include "core/SegmentAnalytics.h"
 #include "core/SoundPrefs.h"
+#include "data/json/Utf8.h"
 #include "platform/Log.h"
 
 namespace zr {
@@ -35,24 +36,6 @@ uint32_t Decode(std::string_view s, size_t& i) {
     }
     ++i;
     return b;
-}
-
-void Encode(uint32_t cp, std::string& out) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 // Lower case for the scripts with case that subject names use (Latin, Greek,
@@ -104,7 +87,7 @@ std::string SearchBar::Normalise(std::string_view text) {
         const uint32_t cp = Decode(text, i);
         const bool blank = IsBlank(cp);
         if (!blank && first == std::string::npos) first = lowered.size();
-        Encode(Lower(cp), lowered);
+        AppendUtf8(lowered, Lower(cp));
         if (!blank) endOfLast = lowered.size();
     }
     if (first == std::string::npos) return {};

@@ -4,6 +4,7 @@
 
 #include "core/GameManagerForGame.h"
 #include "core/QuestionPages.h"
+#include "core/HelperScript.h"
 #include "platform/Log.h"
 #include "play/QuestionController.h"
 
@@ -15,11 +16,7 @@ constexpr int kRoundSize = 4;  // concepts per round, question sets, questions d
 
 // "T" or "F" from a question's answer (any case, spaces around); empty otherwise.
 std::string NormalisedAnswer(const std::string& answer) {
-    std::string a;
-    for (char c : answer) {
-        if (!std::isspace(static_cast<unsigned char>(c)))
-            a += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
+    std::string a = HelperScript::AnswerText(answer);
     return a == "T" || a == "F" ? a : std::string();
 }
 

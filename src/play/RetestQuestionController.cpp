@@ -7,19 +7,12 @@
 #include "core/QuestionPages.h"
 #include "core/SceneName.h"
 #include "data/APIHandler.h"
+#include "core/HelperScript.h"
 #include "platform/Log.h"
 
 namespace zr {
 
 namespace {
-std::string Upper(const std::string& text) {
-    std::string a;
-    for (char c : text) {
-        if (!std::isspace(static_cast<unsigned char>(c)))
-            a += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return a;
-}
 }  // namespace
 
 RetestQuestionController::RetestQuestionController(const RoundServices& services,
@@ -85,7 +78,7 @@ void RetestQuestionController::ShowQuestionOnRetestScreen(int k) {
     const size_t index = static_cast<size_t>(k % n) % c.question.size();
     const auto& question = c.question[index];
     view_.questionId = question.questionId;
-    correctAnswerForRetestScreen = Upper(question.answer);
+    correctAnswerForRetestScreen = HelperScript::AnswerText(question.answer);
     s_.pages.commonDataForQuestionSolution = ToJson(question);
     s_.pages.StartQuestionPage(false);
     s_.pages.StartSolutionPage();

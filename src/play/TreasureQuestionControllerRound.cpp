@@ -6,6 +6,7 @@
 #include "core/GameManagerForGame.h"
 #include "core/QuestionPages.h"
 #include "data/APIHandler.h"
+#include "core/HelperScript.h"
 #include "platform/Log.h"
 #include "play/TreasureQuestionController.h"
 
@@ -15,14 +16,6 @@ namespace {
 
 constexpr const char* kFootstepSound = "AudioClips/Android/Footstep";
 
-std::string Upper(const std::string& text) {
-    std::string a;
-    for (char c : text) {
-        if (!std::isspace(static_cast<unsigned char>(c)))
-            a += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return a;
-}
 
 }  // namespace
 
@@ -51,7 +44,7 @@ void TreasureQuestionController::ResetTreasureQuestionController() {
         treasure.size() >= static_cast<size_t>(numberOfQuestionPerTreasure) &&
         std::all_of(treasure.begin(), treasure.begin() + numberOfQuestionPerTreasure,
                     [](const auto& t) {
-                        const std::string a = Upper(t.answer);
+                        const std::string a = HelperScript::AnswerText(t.answer);
                         return a == "T" || a == "F";
                     });
     if (!enough) {
@@ -97,7 +90,7 @@ void TreasureQuestionController::FetchTreasureQuestions(int /*randomNumber*/) {
     view_.solutionViewVisible = false;
     pages.StartQuestionPage(true);
     pages.StartSolutionPage();
-    questionResult = Upper(questionAndAnswer.answer);
+    questionResult = HelperScript::AnswerText(questionAndAnswer.answer);
     view_.answerText = questionResult;
     Changed();
 }
