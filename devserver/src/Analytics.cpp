@@ -15,10 +15,6 @@ namespace zr::devserver {
 
 namespace {
 
-struct Message {
-    std::string type, userId, anonymousId, event, name, messageId, body;
-};
-
 std::optional<std::string> DecodeBase64(std::string_view text) {
     if (text.empty() || text.size() % 4 != 0 || text.size() > 1024) return std::nullopt;
     std::string out(text.size() / 4 * 3, '\0');
@@ -48,14 +44,14 @@ bool IsCallType(std::string_view type) {
 }
 
 // Checks one call of `type` (the batch item's own type when `type` is empty).
-std::optional<Message> CheckMessage(dom::element e, std::string type, std::string& error) {
+std::optional<AnalyticsCall> CheckCall(dom::element e, std::string type, std::string& error) {
     dom::object object;
     if (e.get_object().get(object) != simdjson::SUCCESS) {
         error = "a call must be a JSON object";
         return std::nullopt;
     }
     Members m(object, "call");
-    Message msg;
+    AnalyticsCall msg;
     if (type.empty()) type = m.String("type", true).value_or("");
     msg.type = type;
     msg.userId = m.String("userId").value_or("");
@@ -99,6 +95,34 @@ std::optional<Message> CheckMessage(dom::element e, std::string type, std::strin
 }
 
 }  // namespace
+
+std::optional<CheckedCalls> CheckAnalyticsCalls(dom::element root, const std::string& type,
+                                                std::string& error) {
+    CheckedCalls checked;
+    if (type == "batch") {
+        dom::array list;
+        if (root["batch"].get_array().get(list) != simdjson::SUCCESS) {
+            error = "a batch call needs a batch array";
+            return std::nullopt;
+        }
+        // As the batch API does: a malformed call is left out, the others are kept.
+        size_t i = 0;
+        for (dom::element e : list) {
+            if (auto call = CheckCall(e, "", error)) {
+                checked.calls.push_back(std::move(*call));
+            } else {
+                checked.leftOut.push_back("batch[" + std::to_string(i) + "] is left out: " + error);
+            }
+            ++i;
+        }
+        error.clear();
+    } else {
+        auto call = CheckCall(root, type, error);
+        if (!call) return std::nullopt;
+        checked.calls.push_back(std::move(*call));
+    }
+    return checked;
+}
 
 bool Analytics::Authorised(const Request& req) const {
     const std::string header = req.get_header_value("Authorization");
@@ -144,27 +168,12 @@ void Analytics::Call(const std::string& type, const Request& req, Response& res)
             return SendError(res, 401, "the write key is missing or wrong");
         }
     }
-    std::vector<Message> messages;
-    if (type == "batch") {
-        dom::array list;
-        if (doc.Root()["batch"].get_array().get(list) != simdjson::SUCCESS) {
-            return SendError(res, 400, "a batch call needs a batch array");
-        }
-        // As the batch API does: a malformed call is left out, the others are kept.
-        size_t i = 0;
-        for (dom::element e : list) {
-            if (auto msg = CheckMessage(e, "", error)) {
-                messages.push_back(std::move(*msg));
-            } else {
-                LogWarning("analytics batch[" + std::to_string(i) + "] is left out: " + error);
-            }
-            ++i;
-        }
-    } else {
-        auto msg = CheckMessage(doc.Root(), type, error);
-        if (!msg) return SendError(res, 400, error);
-        messages.push_back(std::move(*msg));
+    const auto checked = CheckAnalyticsCalls(doc.Root(), type, error);
+    if (!checked) return SendError(res, 400, error);
+    for (const auto& leftOut : checked->leftOut) {
+        LogWarning("analytics " + leftOut);
     }
+    const auto& messages = checked->calls;
     {
         std::lock_guard lock(context_.db->Mutex());
         Transaction tx(*context_.db);

@@ -148,110 +148,123 @@ MainUserData::Root Users::Record(const UserRow& u) {
     return r;
 }
 
+std::optional<UserChange> CheckUserChange(std::string_view body, std::string& error) {
+    JsonDocument doc;
+    dom::object object;
+    if (!doc.ParseObject(body, object, error)) return std::nullopt;
+    Members m(object, "body");
+    UserChange c;
+    const auto mobile = m.String("user_mobile", true);
+    c.dialling = m.String("country_code");
+    c.avatar = m.String("avatar");
+    const auto schoolId = m.Integer("school_id");
+    c.board = m.String("board_name");
+    c.lang = m.String("lang_pref");
+    const auto gradeElement = m.Any("grade_name");
+    c.firstName = m.String("first_name");
+    c.lastName = m.String("last_name");
+    c.email = m.String("user_email");
+    if (gradeElement) {
+        if (gradeElement->is_string()) {
+            c.gradeName = std::string(gradeElement->get_string().value_unsafe());
+        } else {
+            c.gradeIndex = m.Integer("grade_name");
+        }
+    }
+    const auto refuse = [&error](std::string message) {
+        error = std::move(message);
+        return std::nullopt;
+    };
+    if (!m.ok()) return refuse(m.error());
+    c.mobile = *mobile;
+    if (!ValidIdentity(c.mobile)) return refuse("user_mobile must be 1 to 32 letters or digits");
+    if (c.dialling && !PlainText(*c.dialling, 8)) return refuse("country_code is not valid");
+    if (schoolId && *schoolId != 0 && *schoolId != kSchoolId) {
+        return refuse("school_id " + std::to_string(*schoolId) + " is not known");
+    }
+    for (const auto* name : {&c.firstName, &c.lastName}) {
+        if (*name && !PlainText(**name, 100)) {
+            return refuse("a name must be plain text of at most 100 bytes");
+        }
+    }
+    if (c.email && !c.email->empty() && !LooksLikeEmail(*c.email)) {
+        return refuse("user_email is not an e-mail address");
+    }
+    if (c.avatar && !c.avatar->empty() &&
+        std::find(kAvatars.begin(), kAvatars.end(), *c.avatar) == kAvatars.end()) {
+        return refuse("avatar \"" + *c.avatar + "\" is not one of the avatars");
+    }
+    return c;
+}
+
+bool ApplyUserChange(const UserChange& c, const MainUserData::School& school, UserRow& u,
+                     std::string& error) {
+    const auto refuse = [&error](std::string message) {
+        error = std::move(message);
+        return false;
+    };
+    // Empty texts leave a field as it is: the application sends every member.
+    const auto given = [](const std::optional<std::string>& v) { return v && !v->empty(); };
+    if (given(c.dialling)) u.country_code = *c.dialling;
+    if (given(c.avatar)) u.avatar = *c.avatar;
+    if (given(c.firstName)) u.first_name = *c.firstName;
+    if (given(c.lastName)) u.last_name = *c.lastName;
+    if (given(c.email)) u.user_email = *c.email;
+    if (given(c.lang)) {
+        if (!OffersLanguage(school, *c.lang)) {
+            return refuse("language \"" + *c.lang + "\" is not offered by the school");
+        }
+        u.lang_pref = *c.lang;
+    }
+    const bool boardChanged = given(c.board) && *c.board != u.board_name;
+    if (given(c.board)) {
+        if (FindBoard(school, *c.board) == nullptr) {
+            return refuse("board \"" + *c.board + "\" is not offered by the school");
+        }
+        u.board_name = *c.board;
+    }
+    const MainUserData::ActivatedBoard* activated = FindBoard(school, u.board_name);
+    if (c.gradeIndex) {
+        // Registration sends the grade's place in the board's list, from 1.
+        if (activated == nullptr) return refuse("a grade given by number needs a board");
+        if (*c.gradeIndex < 1 ||
+            *c.gradeIndex > static_cast<int64_t>(activated->activatedGrades.size())) {
+            return refuse("grade number " + std::to_string(*c.gradeIndex) +
+                          " is not in the list of " + activated->name);
+        }
+        u.grade_name = activated->activatedGrades[static_cast<size_t>(*c.gradeIndex - 1)];
+    } else if (given(c.gradeName)) {
+        if (activated != nullptr && !OffersGrade(*activated, *c.gradeName)) {
+            return refuse("grade \"" + *c.gradeName + "\" is not offered under " +
+                          activated->name);
+        }
+        u.grade_name = *c.gradeName;
+    } else if (boardChanged && !u.grade_name.empty() && !OffersGrade(*activated, u.grade_name)) {
+        return refuse("grade \"" + u.grade_name + "\" is not offered under " + activated->name);
+    }
+    u.grade_id = GradeIdOf(u.grade_name);
+    if (given(c.firstName) || given(c.lastName)) {
+        u.username = Trimmed(u.first_name + " " + u.last_name);
+    }
+    return true;
+}
+
 void Users::Post(const Request& req, Response& res) {
     if (req.get_header_value("Authorization") != "1") {
         return SendError(res, 401, "the Authorization header must be 1");
     }
-    JsonDocument doc;
     std::string error;
-    dom::object body;
-    if (!doc.ParseObject(req.body, body, error)) return SendError(res, 400, error);
-    Members m(body, "body");
-    const auto mobile = m.String("user_mobile", true);
-    const auto dialling = m.String("country_code");
-    const auto avatar = m.String("avatar");
-    const auto schoolId = m.Integer("school_id");
-    const auto board = m.String("board_name");
-    const auto lang = m.String("lang_pref");
-    const auto gradeElement = m.Any("grade_name");
-    const auto firstName = m.String("first_name");
-    const auto lastName = m.String("last_name");
-    const auto email = m.String("user_email");
-    std::optional<int64_t> gradeIndex;
-    std::optional<std::string> gradeName;
-    if (gradeElement) {
-        if (gradeElement->is_string()) {
-            gradeName = std::string(gradeElement->get_string().value_unsafe());
-        } else {
-            gradeIndex = m.Integer("grade_name");
-        }
-    }
-    if (!m.ok()) return SendError(res, 400, m.error());
-    if (!ValidIdentity(*mobile)) {
-        return SendError(res, 400, "user_mobile must be 1 to 32 letters or digits");
-    }
-    if (dialling && !PlainText(*dialling, 8))
-        return SendError(res, 400, "country_code is not valid");
-    if (schoolId && *schoolId != 0 && *schoolId != kSchoolId) {
-        return SendError(res, 400, "school_id " + std::to_string(*schoolId) + " is not known");
-    }
-    for (const auto* name : {&firstName, &lastName}) {
-        if (*name && !PlainText(**name, 100)) {
-            return SendError(res, 400, "a name must be plain text of at most 100 bytes");
-        }
-    }
-    if (email && !email->empty() && !LooksLikeEmail(*email)) {
-        return SendError(res, 400, "user_email is not an e-mail address");
-    }
-    if (avatar && !avatar->empty() &&
-        std::find(kAvatars.begin(), kAvatars.end(), *avatar) == kAvatars.end()) {
-        return SendError(res, 400, "avatar \"" + *avatar + "\" is not one of the avatars");
-    }
+    const auto change = CheckUserChange(req.body, error);
+    if (!change) return SendError(res, 400, error);
 
     const auto school = GreenValleySchool(context_.assetsBase);
     std::unique_lock lock(context_.db->Mutex());
     Transaction tx(*context_.db);
-    auto found = FindUserByMobile(*context_.db, *mobile);
-    UserRow u =
-        found ? *found : CreateUser(*context_.db, *mobile, dialling.value_or(""), context_.now());
-
-    // Empty texts leave a field as it is: the application sends every member.
-    const auto given = [](const std::optional<std::string>& v) { return v && !v->empty(); };
-    if (given(dialling)) u.country_code = *dialling;
-    if (given(avatar)) u.avatar = *avatar;
-    if (given(firstName)) u.first_name = *firstName;
-    if (given(lastName)) u.last_name = *lastName;
-    if (given(email)) u.user_email = *email;
-    if (given(lang)) {
-        if (!OffersLanguage(school, *lang)) {
-            return SendError(res, 400, "language \"" + *lang + "\" is not offered by the school");
-        }
-        u.lang_pref = *lang;
-    }
-    const bool boardChanged = given(board) && *board != u.board_name;
-    if (given(board)) {
-        if (FindBoard(school, *board) == nullptr) {
-            return SendError(res, 400, "board \"" + *board + "\" is not offered by the school");
-        }
-        u.board_name = *board;
-    }
-    const MainUserData::ActivatedBoard* activated = FindBoard(school, u.board_name);
-    if (gradeIndex) {
-        // Registration sends the grade's place in the board's list, from 1.
-        if (activated == nullptr) {
-            return SendError(res, 400, "a grade given by number needs a board");
-        }
-        if (*gradeIndex < 1 ||
-            *gradeIndex > static_cast<int64_t>(activated->activatedGrades.size())) {
-            return SendError(res, 400,
-                             "grade number " + std::to_string(*gradeIndex) +
-                                 " is not in the list of " + activated->name);
-        }
-        u.grade_name = activated->activatedGrades[static_cast<size_t>(*gradeIndex - 1)];
-    } else if (given(gradeName)) {
-        if (activated != nullptr && !OffersGrade(*activated, *gradeName)) {
-            return SendError(
-                res, 400, "grade \"" + *gradeName + "\" is not offered under " + activated->name);
-        }
-        u.grade_name = *gradeName;
-    } else if (boardChanged && !u.grade_name.empty() && !OffersGrade(*activated, u.grade_name)) {
-        return SendError(res, 400,
-                         "grade \"" + u.grade_name + "\" is not offered under " + activated->name);
-    }
-    u.grade_id = GradeIdOf(u.grade_name);
-    if (given(firstName) || given(lastName)) {
-        u.username = Trimmed(u.first_name + " " + u.last_name);
-    }
+    auto found = FindUserByMobile(*context_.db, change->mobile);
+    UserRow u = found ? *found
+                      : CreateUser(*context_.db, change->mobile, change->dialling.value_or(""),
+                                   context_.now());
+    if (!ApplyUserChange(*change, school, u, error)) return SendError(res, 400, error);
     SaveUser(*context_.db, u);
     tx.Commit();
     lock.unlock();

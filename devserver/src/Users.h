@@ -42,6 +42,23 @@ UserRow CreateUser(Database& db, std::string_view mobile, std::string_view count
                    bool seeded = false);
 void SaveUser(Database& db, const UserRow& user);
 
+// A /user body whose members passed the checks that need no stored record.
+struct UserChange {
+    std::string mobile;
+    std::optional<std::string> dialling, avatar, board, lang, firstName, lastName, email;
+    std::optional<std::string> gradeName;  // the grade by name ...
+    std::optional<int64_t> gradeIndex;     // ... or by its place in the board's list, from 1
+};
+
+// Absent with `error` set when the body is not an acceptable change.
+std::optional<UserChange> CheckUserChange(std::string_view body, std::string& error);
+
+// Applies a checked change to a student's record against what the school
+// offers; false with `error` set (and the record partly changed) when the
+// school does not offer the choice.
+bool ApplyUserChange(const UserChange& change, const MainUserData::School& school, UserRow& user,
+                     std::string& error);
+
 class Users {
   public:
     Users(const Context& context, ProgressCache& progress)
