@@ -18,9 +18,7 @@
 #include "core/InternetCheck.h"
 #include "core/Navigation.h"
 #include "core/QuestionPages.h"
-#include "core/SilentlyLogin.h"
 #include "core/SoundPrefs.h"
-#include "core/SplashScreen.h"
 #include "core/SupportActions.h"
 #include "data/analytics/AnalyticsClient.h"
 #include "platform/DesktopNotifications.h"
@@ -34,6 +32,8 @@
 #include "platform/sqlite/SqlitePreferences.h"
 #include "shell/SceneHost.h"
 #include "shell/TaggedElements.h"
+#include "signin/SplashScreen.h"
+#include "sync/SilentlyLogin.h"
 #include "ui/BacKButtonHandler.h"
 #include "ui/LoadingDots.h"
 

@@ -5,10 +5,10 @@
 
 #include "bridge/ControllerBridge.h"
 #include "core/SegmentAnalytics.h"
-#include "data/APIHandler.h"
 #include "platform/QtWebView.h"
 #include "shell/AppShell.h"
 #include "shell/PerformanceScene.h"
+#include "sync/APIHandler.h"
 
 namespace zr::qt {
 

@@ -5,9 +5,9 @@
 #include "bridge/ControllerBridge.h"
 #include "core/GameManagerForGame.h"
 #include "core/SegmentAnalytics.h"
-#include "data/APIHandler.h"
 #include "shell/AppShell.h"
 #include "shell/ReviseScene.h"
+#include "sync/APIHandler.h"
 
 namespace zr::qt {
 

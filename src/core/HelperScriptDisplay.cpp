@@ -6,7 +6,7 @@
 #include "core/HelperScript.h"
 #include "core/QuestionPages.h"
 #include "core/Quotes.h"
-#include "core/TextCleanup.h"
+#include "data/TextCleanup.h"
 
 namespace zr {
 

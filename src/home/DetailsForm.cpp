@@ -1,7 +1,7 @@
 #include "home/DetailsForm.h"
 
-#include "data/APIHandler.h"
 #include "home/EmailPattern.h"
+#include "sync/APIHandler.h"
 
 namespace zr {
 

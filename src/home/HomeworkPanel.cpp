@@ -5,9 +5,9 @@
 
 #include "core/GameManagerForGame.h"
 #include "core/SegmentAnalytics.h"
-#include "data/APIHandler.h"
 #include "home/SubjectChapterScreen.h"
 #include "platform/Log.h"
+#include "sync/APIHandler.h"
 
 namespace zr {
 

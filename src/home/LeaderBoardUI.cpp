@@ -6,7 +6,7 @@
 #include "core/GameManagerForGame.h"
 #include "core/HelperScript.h"
 #include "core/SegmentAnalytics.h"
-#include "data/APIHandler.h"
+#include "sync/APIHandler.h"
 
 namespace zr {
 

@@ -8,12 +8,12 @@
 #include "core/SegmentAnalytics.h"
 #include "core/SoundPrefs.h"
 #include "core/SupportActions.h"
-#include "data/APIHandler.h"
 #include "data/json/StoredRecord.h"
 #include "data/records/ContentHandler.h"
 #include "home/DetailsForm.h"
 #include "home/EmailPattern.h"
 #include "platform/Log.h"
+#include "sync/APIHandler.h"
 
 namespace zr {
 

@@ -3,8 +3,8 @@
 // so that the student is never left on an empty screen.
 
 #include "core/GameManagerForGame.h"
-#include "data/APIHandler.h"
 #include "home/SubjectChapterScreen.h"
+#include "sync/APIHandler.h"
 
 namespace zr {
 

@@ -6,9 +6,9 @@
 
 #include "core/GameManagerForGame.h"
 #include "core/HelperScript.h"
-#include "data/APIHandler.h"
 #include "home/SubjectChapterScreen.h"
 #include "platform/Log.h"
+#include "sync/APIHandler.h"
 
 namespace zr {
 

@@ -5,10 +5,10 @@
 
 #include "core/GameManagerForGame.h"
 #include "core/HelperScript.h"
-#include "data/APIHandler.h"
 #include "data/json/Record.h"
 #include "platform/Log.h"
 #include "play/IslandScreen.h"
+#include "sync/APIHandler.h"
 
 namespace zr {
 

@@ -1,8 +1,8 @@
 #include "core/GameManagerForGame.h"
 #include "core/HelperScript.h"
-#include "core/SilentlyLogin.h"
-#include "data/APIHandler.h"
 #include "play/QuestionController.h"
+#include "sync/APIHandler.h"
+#include "sync/SilentlyLogin.h"
 
 namespace zr {
 

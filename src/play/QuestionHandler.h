@@ -13,18 +13,18 @@
 #include <vector>
 
 #include "core/HelperScript.h"
-#include "data/records/MainSavedData.h"
-#include "data/records/MainUserData.h"
-#include "data/records/QuestionData.h"
 #include "core/UiServices.h"
 #include "data/json/JsonObject.h"
 #include "data/json/Record.h"
+#include "data/records/MainSavedData.h"
+#include "data/records/MainUserData.h"
+#include "data/records/QuestionData.h"
 #include "platform/Audio.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
 #include "platform/Scheduler.h"
 #include "play/AnimationManager.h"
-#include "play/ProgressUpload.h"
+#include "sync/ProgressUpload.h"
 
 namespace zr {
 

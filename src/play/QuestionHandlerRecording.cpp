@@ -1,9 +1,9 @@
 #include "core/GameManagerForGame.h"
 #include "core/HelperScript.h"
-#include "core/SilentlyLogin.h"
 #include "core/Timestamp.h"
-#include "data/APIHandler.h"
 #include "play/QuestionHandler.h"
+#include "sync/APIHandler.h"
+#include "sync/SilentlyLogin.h"
 
 namespace zr {
 

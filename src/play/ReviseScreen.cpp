@@ -6,9 +6,9 @@
 #include "core/HelperScript.h"
 #include "core/SegmentAnalytics.h"
 #include "core/SoundPrefs.h"
-#include "data/APIHandler.h"
 #include "data/records/MainSavedData.h"
 #include "platform/Log.h"
+#include "sync/APIHandler.h"
 
 namespace zr {
 

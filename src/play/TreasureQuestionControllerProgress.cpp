@@ -2,10 +2,10 @@
 
 #include "core/GameManagerForGame.h"
 #include "core/HelperScript.h"
-#include "core/SilentlyLogin.h"
-#include "data/APIHandler.h"
 #include "platform/Log.h"
 #include "play/TreasureQuestionController.h"
+#include "sync/APIHandler.h"
+#include "sync/SilentlyLogin.h"
 
 namespace zr {
 

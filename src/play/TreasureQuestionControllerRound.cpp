@@ -4,11 +4,11 @@
 #include <cctype>
 
 #include "core/GameManagerForGame.h"
-#include "core/QuestionPages.h"
-#include "data/APIHandler.h"
 #include "core/HelperScript.h"
+#include "core/QuestionPages.h"
 #include "platform/Log.h"
 #include "play/TreasureQuestionController.h"
+#include "sync/APIHandler.h"
 
 namespace zr {
 

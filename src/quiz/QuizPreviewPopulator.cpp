@@ -6,8 +6,8 @@
 #include "core/GameManagerForGame.h"
 #include "core/HelperScript.h"
 #include "core/SegmentAnalytics.h"
-#include "data/APIHandler.h"
 #include "quiz/QuizOverview.h"
+#include "sync/APIHandler.h"
 
 namespace zr {
 

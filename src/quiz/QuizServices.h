@@ -5,7 +5,7 @@
 #include "core/UiServices.h"
 #include "platform/Preferences.h"
 #include "platform/Scheduler.h"
-#include "play/ProgressUpload.h"
+#include "sync/ProgressUpload.h"
 
 namespace zr {
 

@@ -4,8 +4,8 @@
 #include <numeric>
 
 #include "core/HelperScript.h"
-#include "core/SilentlyLogin.h"
 #include "core/Timestamp.h"
+#include "sync/SilentlyLogin.h"
 
 namespace zr {
 

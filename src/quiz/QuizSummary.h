@@ -14,7 +14,7 @@
 #include "data/records/QuizData.h"
 #include "platform/Preferences.h"
 #include "platform/Scheduler.h"
-#include "play/ProgressUpload.h"
+#include "sync/ProgressUpload.h"
 
 namespace zr {
 

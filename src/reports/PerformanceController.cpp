@@ -2,8 +2,8 @@
 
 #include "core/GameManagerForGame.h"
 #include "core/SegmentAnalytics.h"
-#include "data/APIHandler.h"
 #include "platform/Log.h"
+#include "sync/APIHandler.h"
 
 namespace zr {
 

@@ -3,9 +3,9 @@
 #include "core/GameManagerForGame.h"
 #include "core/QuestionPages.h"
 #include "core/SegmentAnalytics.h"
-#include "data/APIHandler.h"
 #include "platform/Log.h"
 #include "reports/TreasureReport.h"
+#include "sync/APIHandler.h"
 
 namespace zr {
 

@@ -6,8 +6,8 @@
 #include "core/GameManagerForGame.h"
 #include "core/SegmentAnalytics.h"
 #include "core/SoundPrefs.h"
-#include "data/APIHandler.h"
 #include "data/json/JsonObject.h"
+#include "sync/APIHandler.h"
 
 namespace zr {
 

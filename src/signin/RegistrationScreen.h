@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "core/SilentlyLogin.h"
 #include "core/UiServices.h"
 #include "home/DetailsForm.h"
 #include "platform/Audio.h"
@@ -23,6 +22,7 @@
 #include "signin/MagicCircle.h"
 #include "signin/RegistrationView.h"
 #include "signin/ResendOTP.h"
+#include "sync/SilentlyLogin.h"
 #include "ui/LoadingDots.h"
 
 namespace zr {

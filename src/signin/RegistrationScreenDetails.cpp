@@ -10,9 +10,9 @@
 
 #include "core/GameManagerForGame.h"
 #include "core/SegmentAnalytics.h"
-#include "data/APIHandler.h"
 #include "data/json/JsonObject.h"
 #include "signin/RegistrationScreen.h"
+#include "sync/APIHandler.h"
 
 namespace zr {
 

@@ -2,12 +2,12 @@
 
 #include "core/GameManagerForGame.h"
 #include "core/SegmentAnalytics.h"
-#include "data/APIHandler.h"
 #include "data/json/JsonObject.h"
 #include "data/json/RecordRead.h"
 #include "platform/Log.h"
 #include "signin/OtpHash.h"
 #include "signin/RegistrationScreen.h"
+#include "sync/APIHandler.h"
 
 namespace zr::otp_service {
 

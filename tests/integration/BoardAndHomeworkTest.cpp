@@ -21,7 +21,6 @@
 #include "core/InternetCheck.h"
 #include "core/SegmentAnalytics.h"
 #include "core/SoundPrefs.h"
-#include "data/APIHandler.h"
 #include "data/analytics/AnalyticsClient.h"
 #include "home/HomeworkPanel.h"
 #include "home/LeaderBoardUI.h"
@@ -33,6 +32,7 @@
 #include "support/FakeImageLoader.h"
 #include "support/FakeWebView.h"
 #include "support/RecordingAudio.h"
+#include "sync/APIHandler.h"
 
 namespace zr {
 namespace {

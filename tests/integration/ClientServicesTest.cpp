@@ -25,15 +25,15 @@
 #include "core/GameManagerForGame.h"
 #include "core/InternetCheck.h"
 #include "core/SegmentAnalytics.h"
-#include "core/SplashScreen.h"
-#include "data/APIHandler.h"
 #include "data/analytics/AnalyticsClient.h"
 #include "platform/qt/QtConnectivityProbe.h"
 #include "platform/qt/QtHttpClient.h"
 #include "platform/qt/QtScheduler.h"
 #include "platform/sqlite/SqlitePreferences.h"
+#include "signin/SplashScreen.h"
 #include "support/RecordingAudio.h"
 #include "support/RecordingLogSink.h"
+#include "sync/APIHandler.h"
 
 namespace zr {
 namespace {

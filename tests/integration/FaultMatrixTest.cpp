@@ -28,13 +28,13 @@
 #include "core/GameManagerForGame.h"
 #include "core/InternetCheck.h"
 #include "core/SegmentAnalytics.h"
-#include "data/APIHandler.h"
 #include "data/analytics/AnalyticsClient.h"
 #include "platform/qt/QtConnectivityProbe.h"
 #include "platform/qt/QtHttpClient.h"
 #include "platform/qt/QtScheduler.h"
 #include "platform/sqlite/SqlitePreferences.h"
 #include "support/RecordingLogSink.h"
+#include "sync/APIHandler.h"
 
 namespace zr {
 namespace {

@@ -20,10 +20,8 @@
 #include "core/GameManagerForGame.h"
 #include "core/InternetCheck.h"
 #include "core/SegmentAnalytics.h"
-#include "core/SilentlyLogin.h"
 #include "core/SoundPrefs.h"
 #include "core/SupportActions.h"
-#include "data/APIHandler.h"
 #include "data/analytics/AnalyticsClient.h"
 #include "home/ProfileScreen.h"
 #include "platform/qt/QtConnectivityProbe.h"
@@ -33,6 +31,8 @@
 #include "support/RecordingAudio.h"
 #include "support/RecordingLinkOpener.h"
 #include "support/RecordingLogSink.h"
+#include "sync/APIHandler.h"
+#include "sync/SilentlyLogin.h"
 
 namespace zr {
 namespace {

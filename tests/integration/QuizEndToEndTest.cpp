@@ -24,7 +24,6 @@
 #include "core/GameManagerForGame.h"
 #include "core/InternetCheck.h"
 #include "core/SegmentAnalytics.h"
-#include "data/APIHandler.h"
 #include "data/analytics/AnalyticsClient.h"
 #include "data/json/JsonWriter.h"
 #include "platform/qt/QtConnectivityProbe.h"
@@ -35,6 +34,7 @@
 #include "quiz/QuizScreenManager.h"
 #include "support/FakeWebView.h"
 #include "support/VirtualScheduler.h"
+#include "sync/APIHandler.h"
 
 namespace zr {
 namespace {

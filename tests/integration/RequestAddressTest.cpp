@@ -16,11 +16,11 @@
 #include "DevserverProcess.h"
 #include "core/GameManagerForGame.h"
 #include "core/SegmentAnalytics.h"
-#include "data/APIHandler.h"
 #include "platform/qt/QtHttpClient.h"
 #include "platform/qt/QtScheduler.h"
 #include "support/InMemoryPreferences.h"
 #include "support/RecordingAnalytics.h"
+#include "sync/APIHandler.h"
 
 namespace zr {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "play/ProgressUpload.h"
+#include "sync/ProgressUpload.h"
 
 namespace zr::test {
 

@@ -17,7 +17,6 @@
 #include "UiTestSupport.h"
 #include "bridge/ControllerBridge.h"
 #include "core/GameManagerForGame.h"
-#include "data/APIHandler.h"
 #include "data/json/JsonWriter.h"
 #include "data/json/Record.h"
 #include "home/BookmarkStore.h"
@@ -28,6 +27,7 @@
 #include "shell/AppShell.h"
 #include "shell/HomeScene.h"
 #include "shell/Screenshot.h"
+#include "sync/APIHandler.h"
 
 namespace {
 

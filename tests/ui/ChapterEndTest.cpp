@@ -15,11 +15,11 @@
 
 #include "UiTestSupport.h"
 #include "core/GameManagerForGame.h"
-#include "data/APIHandler.h"
 #include "data/json/Record.h"
 #include "shell/AppShell.h"
 #include "shell/GameScene.h"
 #include "shell/TreasureScene.h"
+#include "sync/APIHandler.h"
 #include <QQmlEngine>
 #include "shell/Screenshot.h"
 

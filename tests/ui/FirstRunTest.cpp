@@ -25,12 +25,12 @@
 #include "UiTestSupport.h"
 #include "bridge/ControllerBridge.h"
 #include "core/GameManagerForGame.h"
-#include "data/APIHandler.h"
 #include "shell/AppShell.h"
 #include "shell/HomeScene.h"
 #include "shell/Screenshot.h"
 #include "shell/SigninScene.h"
 #include "shell/Startup.h"
+#include "sync/APIHandler.h"
 
 namespace {
 

@@ -19,13 +19,13 @@
 #include "UiTestSupport.h"
 #include "bridge/ControllerBridge.h"
 #include "core/GameManagerForGame.h"
-#include "data/APIHandler.h"
 #include "data/json/Record.h"
 #include "platform/QtWebView.h"
 #include "shell/AppShell.h"
 #include "shell/HomeScene.h"
 #include "shell/QuizScene.h"
 #include "shell/Screenshot.h"
+#include "sync/APIHandler.h"
 
 namespace {
 

@@ -28,7 +28,6 @@
 #include "UiTestSupport.h"
 #include "bridge/ControllerBridge.h"
 #include "core/GameManagerForGame.h"
-#include "data/APIHandler.h"
 #include "data/json/Record.h"
 #include "data/records/MainSavedData.h"
 #include "platform/qt/QtHttpClient.h"
@@ -37,6 +36,7 @@
 #include "shell/PerformanceScene.h"
 #include "shell/Screenshot.h"
 #include "shell/Startup.h"
+#include "sync/APIHandler.h"
 
 // The waits of UiTestSupport.h, which also names these.
 namespace zr::uitest {

@@ -17,12 +17,12 @@
 #include "UiTestSupport.h"
 #include "bridge/ControllerBridge.h"
 #include "core/GameManagerForGame.h"
-#include "data/APIHandler.h"
 #include "platform/QtWebView.h"
 #include "shell/AppShell.h"
 #include "shell/GameScene.h"
 #include "shell/PerformanceScene.h"
 #include "shell/Screenshot.h"
+#include "sync/APIHandler.h"
 
 namespace {
 

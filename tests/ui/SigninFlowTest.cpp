@@ -29,10 +29,10 @@
 #include "UiTestSupport.h"
 #include "bridge/ControllerBridge.h"
 #include "core/GameManagerForGame.h"
-#include "core/SilentlyLogin.h"
 #include "shell/AppShell.h"
 #include "shell/Screenshot.h"
 #include "shell/SigninScene.h"
+#include "sync/SilentlyLogin.h"
 
 namespace {
 

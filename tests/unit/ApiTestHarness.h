@@ -12,12 +12,12 @@
 #include "core/GameManagerForGame.h"
 #include "core/SegmentAnalytics.h"
 #include "core/UiServices.h"
-#include "data/APIHandler.h"
 #include "support/InMemoryPreferences.h"
 #include "support/RecordingAnalytics.h"
 #include "support/RecordingLogSink.h"
 #include "support/ScriptedHttpClient.h"
 #include "support/VirtualScheduler.h"
+#include "sync/APIHandler.h"
 
 namespace zr::test {
 

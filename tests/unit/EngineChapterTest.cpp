@@ -2,8 +2,6 @@
 
 #include "core/GameManagerForGame.h"
 #include "core/HelperScript.h"
-#include "core/SilentlyLogin.h"
-#include "data/APIHandler.h"
 #include "play/QuestionController.h"
 #include "play/TreasureQuestionController.h"
 #include "reports/PerformanceScores.h"
@@ -11,6 +9,8 @@
 #include "support/EngineFixtures.h"
 #include "support/InMemoryPreferences.h"
 #include "support/VirtualScheduler.h"
+#include "sync/APIHandler.h"
+#include "sync/SilentlyLogin.h"
 
 using namespace zr;
 using zr::test::Golden;

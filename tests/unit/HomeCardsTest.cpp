@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "core/ChapterPictureCache.h"
-#include "data/APIHandler.h"
 #include "home/DetailsForm.h"
 #include "home/EmailPattern.h"
 #include "home/HomeCards.h"
 #include "support/FakeImageLoader.h"
 #include "support/VirtualScheduler.h"
+#include "sync/APIHandler.h"
 
 namespace zr {
 namespace {

@@ -6,13 +6,13 @@
 #include "ApiTestHarness.h"
 #include "core/GameManagerForGame.h"
 #include "core/SegmentAnalytics.h"
-#include "data/APIHandler.h"
 #include "reports/PerformanceController.h"
 #include "support/InMemoryPreferences.h"
 #include "support/RecordingAnalytics.h"
 #include "support/RecordingAudio.h"
 #include "support/RecordingLogSink.h"
 #include "support/VirtualScheduler.h"
+#include "sync/APIHandler.h"
 
 using namespace zr;
 using test::RecordingAnalytics;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "ApiTestHarness.h"
-#include "core/SplashScreen.h"
+#include "signin/SplashScreen.h"
 #include "support/RecordingAudio.h"
 
 using namespace zr;

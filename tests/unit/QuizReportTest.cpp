@@ -3,13 +3,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/SilentlyLogin.h"
-#include "data/APIHandler.h"
 #include "quiz/QuizOverview.h"
 #include "quiz/QuizSummary.h"
 #include "support/EngineFixtures.h"
 #include "support/InMemoryPreferences.h"
 #include "support/VirtualScheduler.h"
+#include "sync/APIHandler.h"
+#include "sync/SilentlyLogin.h"
 
 using namespace zr;
 using zr::test::Golden;

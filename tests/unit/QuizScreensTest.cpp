@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "ApiTestHarness.h"
-#include "core/SilentlyLogin.h"
 #include "data/json/JsonWriter.h"
 #include "quiz/QuizPreviewPopulator.h"
 #include "quiz/QuizScreenManager.h"
 #include "support/FakeWebView.h"
+#include "sync/SilentlyLogin.h"
 
 namespace zr {
 namespace {

@@ -4,12 +4,12 @@
 #include <sstream>
 
 #include "core/GameManagerForGame.h"
-#include "core/SilentlyLogin.h"
-#include "data/APIHandler.h"
 #include "play/QuestionController.h"
 #include "support/EngineFixtures.h"
 #include "support/InMemoryPreferences.h"
 #include "support/VirtualScheduler.h"
+#include "sync/APIHandler.h"
+#include "sync/SilentlyLogin.h"
 
 using namespace zr;
 using zr::test::Golden;

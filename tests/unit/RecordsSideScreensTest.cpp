@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/TextCleanup.h"
+#include "data/TextCleanup.h"
 #include "data/records/Bookmarks.h"
 #include "data/records/Homework.h"
 #include "data/records/Leaderboard.h"

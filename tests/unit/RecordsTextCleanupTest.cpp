@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/TextCleanup.h"
+#include "data/TextCleanup.h"
 
 using namespace zr;
 

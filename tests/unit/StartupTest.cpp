@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ApiTestHarness.h"
-#include "core/SplashScreen.h"
+#include "signin/SplashScreen.h"
 #include "support/RecordingAudio.h"
 
 using namespace zr;

@@ -8,7 +8,6 @@
 #include "core/GameManagerForGame.h"
 #include "core/QuestionPages.h"
 #include "core/SegmentAnalytics.h"
-#include "data/APIHandler.h"
 #include "play/GameScene.h"
 #include "support/EngineFixtures.h"
 #include "support/FakeWebView.h"
@@ -17,6 +16,7 @@
 #include "support/RecordingAudio.h"
 #include "support/SeededRandom.h"
 #include "support/VirtualScheduler.h"
+#include "sync/APIHandler.h"
 
 using namespace zr;
 

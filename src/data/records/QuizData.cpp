@@ -1,6 +1,6 @@
 #include "data/records/QuizData.h"
 
-#include "core/TextCleanup.h"
+#include "data/TextCleanup.h"
 #include "data/json/RecordRead.h"
 
 namespace zr::QuizData {

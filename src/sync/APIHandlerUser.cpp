@@ -3,10 +3,10 @@
 
 #include "core/GameManagerForGame.h"
 #include "core/SegmentAnalytics.h"
-#include "core/SilentlyLogin.h"
-#include "core/TextCleanup.h"
-#include "data/APIHandler.h"
+#include "data/TextCleanup.h"
 #include "platform/Log.h"
+#include "sync/APIHandler.h"
+#include "sync/SilentlyLogin.h"
 
 namespace zr {
 

@@ -1,10 +1,10 @@
-#include "core/SilentlyLogin.h"
+#include "sync/SilentlyLogin.h"
 
 #include "core/GameManagerForGame.h"
-#include "data/APIHandler.h"
 #include "data/json/StoredRecord.h"
 #include "data/records/ContentHandler.h"
 #include "platform/Log.h"
+#include "sync/APIHandler.h"
 
 namespace zr {
 

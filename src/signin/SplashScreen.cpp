@@ -1,13 +1,13 @@
-#include "core/SplashScreen.h"
+#include "signin/SplashScreen.h"
 
 #include <set>
 
 #include "core/GameManagerForGame.h"
 #include "core/SegmentAnalytics.h"
-#include "data/APIHandler.h"
 #include "data/records/MainSavedData.h"
 #include "data/records/MainUserData.h"
 #include "platform/Log.h"
+#include "sync/APIHandler.h"
 
 namespace zr {
 

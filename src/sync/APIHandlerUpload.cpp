@@ -13,10 +13,10 @@
 // report sends them, whenever the island statements are flushed.
 
 #include "core/GameManagerForGame.h"
-#include "core/TextCleanup.h"
-#include "data/APIHandler.h"
+#include "data/TextCleanup.h"
 #include "data/records/ContentHandler.h"
 #include "platform/Log.h"
+#include "sync/APIHandler.h"
 
 namespace zr {
 

@@ -1,8 +1,8 @@
 // Content download, the local cache and the progress questions.
 
 #include "core/GameManagerForGame.h"
-#include "core/TextCleanup.h"
-#include "data/APIHandler.h"
+#include "data/TextCleanup.h"
+#include "sync/APIHandler.h"
 
 #include "data/json/StoredRecord.h"
 #include "data/records/ContentHandler.h"

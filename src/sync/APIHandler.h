@@ -15,17 +15,17 @@
 #include <utility>
 #include <vector>
 
-#include "core/SilentlyLogin.h"
 #include "core/SingleInstance.h"
 #include "core/UiServices.h"
 #include "data/json/JsonObject.h"
-#include "play/ProgressUpload.h"
 #include "data/records/MainSavedData.h"
 #include "data/records/MainUserData.h"
 #include "data/records/QuizData.h"
 #include "platform/Http.h"
 #include "platform/Preferences.h"
 #include "platform/Scheduler.h"
+#include "sync/ProgressUpload.h"
+#include "sync/SilentlyLogin.h"
 
 namespace zr {
 

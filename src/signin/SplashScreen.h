@@ -6,12 +6,12 @@
 #include <set>
 #include <string>
 
-#include "core/SilentlyLogin.h"
 #include "core/UiServices.h"
 #include "data/json/Record.h"
 #include "platform/Audio.h"
 #include "platform/Preferences.h"
 #include "platform/Scheduler.h"
+#include "sync/SilentlyLogin.h"
 
 namespace zr {
 

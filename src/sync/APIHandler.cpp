@@ -1,4 +1,4 @@
-#include "data/APIHandler.h"
+#include "sync/APIHandler.h"
 
 #include "core/Config.h"
 #include "core/GameManagerForGame.h"

@@ -1,11 +1,11 @@
 // Homework, leaderboard and quiz downloads.
 
 #include "core/GameManagerForGame.h"
-#include "core/TextCleanup.h"
-#include "data/APIHandler.h"
+#include "data/TextCleanup.h"
 #include "data/records/Homework.h"
 #include "data/records/Leaderboard.h"
 #include "platform/Log.h"
+#include "sync/APIHandler.h"
 
 namespace zr {
 

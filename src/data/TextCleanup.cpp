@@ -1,4 +1,4 @@
-#include "core/TextCleanup.h"
+#include "data/TextCleanup.h"
 
 namespace zr {
 
