@@ -1,0 +1,4 @@
+#pragma once
+
+// Downward: allowed.
+#include "data/Record.h"
