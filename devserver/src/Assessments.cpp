@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "Auth.h"
 #include "Json.h"
 #include "School.h"
 
@@ -93,6 +94,7 @@ void Assessments::Previews(const Request& req, Response& res) const {
     if (!query) return SendError(res, 400, "the query is malformed");
     const auto grade = query->Get("grade");
     if (!grade) return SendError(res, 400, "grade is required");
+    if (!AllowFor(context_, req, res, query->Get("user_id").value_or(""))) return;
     size_t limit = 100;
     if (const auto text = query->Get("limit")) {
         const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), limit);

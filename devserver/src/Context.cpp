@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Signing.h"
+#include "data/RequestSigning.h"
 
 namespace zr::devserver {
 
@@ -19,10 +20,27 @@ void LogWarning(std::string_view text) {
 }
 
 bool CheckSignature(const Context& context, const Request& req, Response& res) {
+    const int64_t now = context.now();
     const SignatureCheck check =
-        VerifySignedTarget(req.target, context.secrets.request_signing_secret, context.now());
-    if (!check.ok) SendError(res, 401, check.error);
-    return check.ok;
+        VerifySignedTarget(req.target, context.secrets.request_signing_secret, now);
+    if (!check.ok) {
+        SendError(res, 401, check.error);
+        return false;
+    }
+    if (context.compat) return true;
+    const HeaderCheck header = VerifySignatureHeader(
+        req.method, req.target, req.body, req.get_header_value(kRequestSignatureHeader),
+        context.secrets.request_signing_secret, now);
+    if (!header.ok) {
+        SendError(res, 401, header.error);
+        return false;
+    }
+    // Remembered for as long as its time stamp could still be accepted.
+    if (!context.auth->FirstUse(header.signature, header.t + 301, now)) {
+        SendError(res, 401, "this signature was accepted before (sign every request anew)");
+        return false;
+    }
+    return true;
 }
 
 Handler Signed(const Context& context, Handler handler) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "AuthStore.h"
 #include "Http.h"
 #include "Keys.h"
 
@@ -38,10 +39,19 @@ struct Context {
     Output* output = nullptr;
     Database* db = nullptr;
     const Syllabus* syllabus = nullptr;
+    // The original protocol only: no token, the code checked on the device,
+    // the signature of the verify parameter alone.
+    bool compat = false;
+    AuthStore* auth = nullptr;
+    CodeRules codeRules;
+    // The clock of the code rules (expiry, locks, limits); tests move it on.
+    std::function<int64_t()> rulesNow;
 };
 
 // The handler behind a check of the request signature: 401 with a JSON
-// error when the verify parameter is missing, malformed, wrong or stale.
+// error when the verify parameter is missing, malformed, wrong or stale, and
+// (but in compat mode) when the signature header is missing, does not cover
+// this method, target and body, or was accepted before.
 Handler Signed(const Context& context, Handler handler);
 DeferredHandler Signed(const Context& context, DeferredHandler handler);
 

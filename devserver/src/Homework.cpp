@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "Auth.h"
 #include "Feed.h"
 #include "School.h"
 #include "Syllabus.h"
@@ -78,6 +79,7 @@ void Homework::List(const Request& req, Response& res) const {
         }
     }
     const auto school = query->Get("schoolId");
+    if (!AllowFor(context_, req, res, query->Get("user_id").value_or(""))) return;
 
     zr::Homework::Root root;
     root.statusCode = 200;

@@ -322,8 +322,10 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
                            self->Respond(*req, std::move(res), keepAlive);
                        });
         };
-        if (listener_->router.StartDeferred(*req, reply)) return;
-        asio::post(listener_->requests, [self = this->shared_from_this(), req, keepAlive] {
+        // Both on the request threads: a deferred handler's checks may take
+        // the database's lock (a request's signature is remembered there).
+        asio::post(listener_->requests, [self = this->shared_from_this(), req, keepAlive, reply] {
+            if (self->listener_->router.StartDeferred(*req, reply)) return;
             auto res = std::make_shared<Response>();
             self->listener_->router.Dispatch(*req, *res);
             asio::post(self->Lowest().get_executor(), [self, req, res, keepAlive] {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "Auth.h"
 #include "Database.h"
 #include "Json.h"
 #include "StatementValues.h"
@@ -56,6 +57,7 @@ void Leaderboard::Post(const Request& req, Response& res) {
     }
     const auto schoolId = SmallNumber(*school);
     if (!schoolId) return SendError(res, 400, "school_id must be a number");
+    if (!AllowFor(context_, req, res, *userId)) return;
 
     // The totals are kept in the students' rows as statements arrive; the
     // index on (school, board, grade, wealth, time, id) gives the first

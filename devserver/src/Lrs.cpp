@@ -1,13 +1,13 @@
 #include "Lrs.h"
 
-#include <openssl/evp.h>
-
 #include <limits>
 
+#include "Auth.h"
 #include "Database.h"
 #include "StatementStore.h"
 #include "StatementValues.h"
 #include "StatementWriter.h"
+#include "data/RequestSigning.h"
 #include "data/records/MainSavedData.h"
 #include "data/records/QuizData.h"
 #include "data/json/RecordRead.h"
@@ -47,21 +47,6 @@ void CheckList(Members& m, std::string_view key, Items items, bool required) {
         }
         ++i;
     }
-}
-
-std::string Sha256Hex(std::string_view text) {
-    // Fetched once: EVP_sha256() is looked up again on every use (OpenSSL 3).
-    static EVP_MD* const fetched = EVP_MD_fetch(nullptr, "SHA256", nullptr);
-    unsigned char out[EVP_MAX_MD_SIZE];
-    unsigned int n = 0;
-    EVP_Digest(text.data(), text.size(), out, &n, fetched ? fetched : EVP_sha256(), nullptr);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int i = 0; i < n; ++i) {
-        hex.push_back(kHex[out[i] >> 4]);
-        hex.push_back(kHex[out[i] & 0x0f]);
-    }
-    return hex;
 }
 
 // A stored body that still reads as a JSON object; a damaged one is left out
@@ -238,6 +223,19 @@ void Lrs::Insert(const Request& req, Reply reply) {
         if (!s) return refuse(error);
         checked.push_back(std::move(*s));
     }
+    if (!context_.compat) {
+        // Statements go in under the token's student only.
+        const auto student = TokenStudent(context_, req);
+        for (const auto& s : checked) {
+            if (!student || s.actorId != std::to_string(*student)) {
+                Response res;
+                SendRefusal(res, student ? 403 : 401,
+                            student ? "statement.actor.id is not the token's student"
+                                    : "this request needs the student's token (sign in again)");
+                return reply(std::move(res));
+            }
+        }
+    }
     const size_t total = checked.size();
     writer_.Submit(std::move(checked), [reply = std::move(reply), total](
                                            size_t stored, const std::string& failure) {
@@ -259,6 +257,7 @@ void Lrs::History(const Request& req, Response& res) {
     if (!query) return SendError(res, 400, "the query is malformed");
     const auto userId = query->Get("user_id");
     if (!userId || userId->empty()) return SendError(res, 400, "user_id is missing");
+    if (!AllowFor(context_, req, res, *userId)) return;
     const auto verb = query->Get("verb");
     const auto board = query->Get("board_name");
     const auto grade = query->Get("grade_name");

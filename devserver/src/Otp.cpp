@@ -1,5 +1,6 @@
 #include "Otp.h"
 
+#include "Auth.h"
 #include "Json.h"
 #include "Keys.h"
 #include "signin/OtpHash.h"
@@ -27,22 +28,6 @@ void OtpService::Register(Router& router) {
                [this](const Request& req, Response& res) { Send(req, res); });
 }
 
-void OtpService::Forget(int64_t now) {
-    if (now - lastSweep_ < 60) return;
-    lastSweep_ = now;
-    for (auto it = numbers_.begin(); it != numbers_.end();) {
-        auto& n = it->second;
-        while (!n.requests.empty() && now - n.requests.front() >= kWindowSeconds) {
-            n.requests.pop_front();
-        }
-        if (n.requests.empty() && now - n.issuedAt >= kCodeLifetimeSeconds) {
-            it = numbers_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
 void OtpService::Send(const Request& req, Response& res) {
     JsonDocument doc;
     std::string error;
@@ -60,27 +45,33 @@ void OtpService::Send(const Request& req, Response& res) {
         return SendError(res, 400, "country_code must be a dialling code such as +91");
     }
 
-    const int64_t now = context_.now();
-    std::string code;
-    {
-        std::lock_guard lock(mutex_);
-        Forget(now);
-        Number& n = numbers_[*mobile];
-        while (!n.requests.empty() && now - n.requests.front() >= kWindowSeconds) {
-            n.requests.pop_front();
-        }
-        if (static_cast<int>(n.requests.size()) >= kMaxRequests) {
+    const int64_t now = context_.rulesNow();
+    const std::string number = NormalisedNumber(*mobile, *dialling);
+    const bool school =
+        !IsLoginCode(*mobile) || context_.compat || context_.auth->LoginCodeIssued(*mobile);
+    // A code the school never issued gets the usual answer, so that the
+    // answers tell nobody which codes exist, but no code is made for it.
+    if (!school) {
+        return SendJson(res, 200, "{\"statusCode\":200,\"message\":\"OTP sent\",\"body\":\"\"}");
+    }
+    const std::string code = RandomDigits(4);
+    switch (context_.auth->TakeCodeRequest(number, CodeHash(number, code), now,
+                                           context_.codeRules)) {
+        case CodeRequest::Taken:
+            break;
+        case CodeRequest::NumberLimit:
             return SendError(res, 429, "too many codes asked for this number; wait and try again");
-        }
-        n.requests.push_back(now);
-        n.code = RandomDigits(4);
-        n.issuedAt = now;
-        code = n.code;
+        case CodeRequest::OverallLimit:
+            return SendError(res, 429, "too many codes asked just now; wait and try again");
+        case CodeRequest::Locked:
+            return SendError(res, 429,
+                             "too many wrong codes for this number; wait and try again");
     }
     context_.output->Line("otp " + *mobile + " " + code);
+    const std::string hash =
+        context_.compat ? HashOf(context_.secrets.otp_hash_key, code) : std::string();
     SendJson(res, 200,
-             "{\"statusCode\":200,\"message\":\"OTP sent\",\"body\":" +
-                 Quote(HashOf(context_.secrets.otp_hash_key, code)) + "}");
+             "{\"statusCode\":200,\"message\":\"OTP sent\",\"body\":" + Quote(hash) + "}");
 }
 
 }  // namespace zr::devserver

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <random>
 
+#include "AuthStore.h"
 #include "Database.h"
 #include "Json.h"
 #include "Lrs.h"
@@ -246,6 +247,10 @@ void SeedSchool(Database& db, StatementStore& store, const Syllabus& syllabus, i
         }
     }
     tx.Commit();
+}
+
+void IssueLoginCodes(AuthStore& auth, int64_t now) {
+    for (const auto code : kIssuedLoginCodes) auth.IssueLoginCode(code, kSchoolId, now);
 }
 
 }  // namespace zr::devserver

@@ -11,6 +11,7 @@
 #include "Assets.h"
 #include "Feed.h"
 #include "Homework.h"
+#include "Json.h"
 #include "Leaderboard.h"
 #include "Lrs.h"
 #include "Otp.h"
@@ -60,6 +61,11 @@ void DevServer::Start() {
     syllabus_ = std::make_unique<Syllabus>(Syllabus::Load(options_.syllabusDir, warnings_));
     context_.db = db_.get();
     context_.syllabus = syllabus_.get();
+    auth_ = OpenSqliteAuthStore(*db_);
+    context_.auth = auth_.get();
+    context_.compat = options_.compat;
+    context_.codeRules.overall = options_.otpOverallLimit;
+    context_.rulesNow = [this] { return context_.now() + clockOffset_.load(); };
 
     tlsContext_ =
         std::make_unique<boost::asio::ssl::context>(boost::asio::ssl::context::tls_server);
@@ -82,6 +88,7 @@ void DevServer::Start() {
 
     store_ = std::make_unique<StatementStore>(*db_);
     SeedSchool(*db_, *store_, *syllabus_, context_.now());
+    IssueLoginCodes(*auth_, context_.now());
     progress_ = std::make_unique<ProgressCache>(*syllabus_, *db_, *store_, dir.File("devserver.db"));
     progress_->WarmAll();
 
@@ -107,6 +114,21 @@ void DevServer::Start() {
     apiRouter_.SetSignatureCheck(
         [this](const auto& req, auto& res) { return CheckSignature(context_, req, res); });
     Assets::RegisterProbe(probeRouter_);
+    if (options_.testClock) {
+        // For tests of expiry and locks: {"advance": seconds}, loopback only.
+        apiRouter_.Add("POST", "/_test/clock", [this](const Request& req, Response& res) {
+            if (!IsLoopback(req)) return SendError(res, 404, "no such path: " + req.path);
+            JsonDocument doc;
+            std::string error;
+            dom::object body;
+            if (!doc.ParseObject(req.body, body, error)) return SendError(res, 400, error);
+            Members m(body, "body");
+            const auto advance = m.Integer("advance", true);
+            if (!m.ok() || *advance < 0) return SendError(res, 400, "advance: seconds, not negative");
+            clockOffset_ += *advance;
+            SendJson(res, 200, "{\"offset\":" + std::to_string(clockOffset_.load()) + "}");
+        });
+    }
 
     Config config;
     config.api_base_url = context_.apiBase;

@@ -5,10 +5,12 @@
 
 #include <boost/asio/ssl/context.hpp>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "AuthStore.h"
 #include "Context.h"
 #include "Database.h"
 #include "HttpServer.h"
@@ -30,6 +32,11 @@ struct ServerOptions {
     size_t maxConnections = 1000;  // per port
     int threads = 64;  // a request being answered holds one (inserts wait for their commit)
     bool log = false;  // one line per request on standard error
+    // The original protocol only (no tokens, codes checked on the device).
+    // Kept on until the application speaks the extension.
+    bool compat = true;
+    bool testClock = false;  // loopback POST /_test/clock moves the code rules' clock on
+    int otpOverallLimit = 200;  // codes for all numbers together per 10 minutes
 };
 
 class Users;
@@ -66,6 +73,8 @@ class DevServer {
     std::vector<std::string> warnings_;
     TlsMaterial tls_;
     std::unique_ptr<Database> db_;
+    std::unique_ptr<AuthStore> auth_;
+    std::atomic<int64_t> clockOffset_{0};
     std::unique_ptr<Syllabus> syllabus_;
     std::unique_ptr<StatementStore> store_;
     std::unique_ptr<ProgressCache> progress_;

@@ -110,14 +110,70 @@ std::string UndoTransportEscaping(std::string_view target) {
     return out;
 }
 
-SignatureCheck VerifySignedTarget(std::string_view target, std::string_view secret, int64_t now,
-                                  int64_t maxSkewSeconds) {
-    constexpr std::string_view kName = "verify=";
+namespace {
+
+constexpr std::string_view kVerifyName = "verify=";
+
+// Where the last verify parameter's "?" or "&" stands.
+size_t VerifyParameterAt(std::string_view target) {
     size_t at = std::string_view::npos;
-    for (size_t pos = target.find(kName); pos != std::string_view::npos;
-         pos = target.find(kName, pos + 1)) {
+    for (size_t pos = target.find(kVerifyName); pos != std::string_view::npos;
+         pos = target.find(kVerifyName, pos + 1)) {
         if (pos > 0 && (target[pos - 1] == '?' || target[pos - 1] == '&')) at = pos - 1;
     }
+    return at;
+}
+
+}  // namespace
+
+HeaderCheck VerifySignatureHeader(std::string_view method, std::string_view target,
+                                  std::string_view body, std::string_view header,
+                                  std::string_view secret, int64_t now, int64_t maxSkewSeconds) {
+    if (header.empty()) return {false, "the request is not signed (no signature header)", {}, 0};
+    const size_t dot1 = header.find('.');
+    const size_t dot2 = dot1 == std::string_view::npos ? dot1 : header.find('.', dot1 + 1);
+    if (dot2 == std::string_view::npos || dot1 == 0 || dot1 > kMaxTimeDigits ||
+        dot2 - dot1 - 1 < 16 || dot2 - dot1 - 1 > 64) {
+        return {false, "the signature header is malformed", {}, 0};
+    }
+    const std::string_view t = header.substr(0, dot1);
+    const std::string_view nonce = header.substr(dot1 + 1, dot2 - dot1 - 1);
+    const std::string_view given = header.substr(dot2 + 1);
+    int64_t seconds = 0;
+    for (const char c : t) {
+        if (!IsDigit(c)) return {false, "the signature header is malformed", {}, 0};
+        seconds = seconds * 10 + (c - '0');
+    }
+    for (const char c : nonce) {
+        if (!IsAlnum(c)) return {false, "the signature header is malformed", {}, 0};
+    }
+    if (given.empty() || given.size() > 64) {
+        return {false, "the signature header is malformed", {}, 0};
+    }
+    const int64_t skew = now > seconds ? now - seconds : seconds - now;
+    if (skew > maxSkewSeconds) {
+        return {false, "the signature is stale (its time is too far off)", {}, 0};
+    }
+    const size_t at = VerifyParameterAt(target);
+    const std::string_view unsignedTarget =
+        at == std::string_view::npos ? target : target.substr(0, at);
+    bool ok = SameText(
+        SignatureOf(secret, RequestSignatureMessage(method, unsignedTarget, t, nonce, body)),
+        given);
+    const std::string relaxed = UndoTransportEscaping(unsignedTarget);
+    if (relaxed != unsignedTarget) {
+        ok = SameText(SignatureOf(secret, RequestSignatureMessage(method, relaxed, t, nonce, body)),
+                      given) ||
+             ok;
+    }
+    if (!ok) return {false, "the signature header does not match the request", {}, 0};
+    return {true, {}, std::string(given), seconds};
+}
+
+SignatureCheck VerifySignedTarget(std::string_view target, std::string_view secret, int64_t now,
+                                  int64_t maxSkewSeconds) {
+    constexpr std::string_view kName = kVerifyName;
+    const size_t at = VerifyParameterAt(target);
     if (at == std::string_view::npos)
         return {false, "the request is not signed (no verify parameter)"};
 

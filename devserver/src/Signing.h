@@ -20,6 +20,21 @@ struct SignatureCheck {
 SignatureCheck VerifySignedTarget(std::string_view target, std::string_view secret, int64_t now,
                                   int64_t maxSkewSeconds = 300);
 
+// The extension's signature header ("<t>.<nonce>.<Base64 HMAC>", see
+// data/RequestSigning.h) over the method, the target before its verify
+// parameter (or its transport-escaped form undone, as above) and the body.
+// On success `signature` is what must be accepted only once.
+struct HeaderCheck {
+    bool ok = false;
+    std::string error;
+    std::string signature;
+    int64_t t = 0;
+};
+HeaderCheck VerifySignatureHeader(std::string_view method, std::string_view target,
+                                  std::string_view body, std::string_view header,
+                                  std::string_view secret, int64_t now,
+                                  int64_t maxSkewSeconds = 300);
+
 // Standard Base64 of the HMAC-SHA256 of `message` under `key`.
 std::string SignatureOf(std::string_view key, std::string_view message);
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 
+#include "Auth.h"
 #include "Database.h"
 #include "Json.h"
 #include "School.h"
+#include "data/RequestSigning.h"
 
 namespace zr::devserver {
 
@@ -107,6 +109,53 @@ void SaveUser(Database& db, const UserRow& u) {
 void Users::Register(Router& router) {
     router.Add("POST", "/user",
                Signed(context_, [this](const auto& req, auto& res) { Post(req, res); }));
+    router.Add("POST", "/user/sign-out",
+               Signed(context_, [this](const auto& req, auto& res) { SignOut(req, res); }));
+}
+
+void Users::SignOut(const Request& req, Response& res) {
+    if (context_.compat) return SendError(res, 404, "no such path: " + req.path);
+    if (!AllowFor(context_, req, res, {})) return;
+    context_.auth->RevokeToken(Sha256Hex(req.get_header_value(kUserTokenHeader)),
+                               context_.rulesNow());
+    SendJson(res, 200, "{\"message\":\"signed out\"}");
+}
+
+std::optional<Users::Refusal> Users::CheckSignIn(const Request& req, const std::string& mobile,
+                                                 const std::string& dialling,
+                                                 const std::optional<std::string>& otp,
+                                                 bool& signIn) {
+    signIn = false;
+    if (context_.compat) return std::nullopt;
+    if (const auto student = TokenStudent(context_, req)) {
+        // A signed-in student reads and changes their own record only.
+        std::lock_guard lock(context_.db->Mutex());
+        const auto found = FindUserByMobile(*context_.db, mobile);
+        if (!found || found->id != *student) return Refusal{403, "the token is not this student's"};
+        return std::nullopt;
+    }
+    if (!otp || otp->empty()) return Refusal{401, "sign in with the one-time code first"};
+    // A login code the school never issued: refused as a wrong code, and
+    // nobody is made for it.
+    if (IsLoginCode(mobile) && !context_.auth->LoginCodeIssued(mobile)) {
+        return Refusal{401, "the code is not correct"};
+    }
+    const std::string number = NormalisedNumber(mobile, dialling);
+    switch (context_.auth->UseCode(number, CodeHash(number, *otp), context_.rulesNow(),
+                                   context_.codeRules)) {
+        case CodeVerdict::Accepted:
+            signIn = true;
+            return std::nullopt;
+        case CodeVerdict::Wrong:
+            return Refusal{401, "the code is not correct"};
+        case CodeVerdict::NoCode:
+            return Refusal{401, "no code is waiting for this number (ask for a new one)"};
+        case CodeVerdict::Expired:
+            return Refusal{401, "the code has expired (ask for a new one)"};
+        case CodeVerdict::Locked:
+            return Refusal{429, "too many wrong codes for this number; wait and try again"};
+    }
+    return Refusal{401, "the code is not correct"};
 }
 
 MainUserData::Root Users::Record(const UserRow& u) {
@@ -164,6 +213,7 @@ std::optional<UserChange> CheckUserChange(std::string_view body, std::string& er
     c.firstName = m.String("first_name");
     c.lastName = m.String("last_name");
     c.email = m.String("user_email");
+    c.otp = m.String("otp");
     if (gradeElement) {
         if (gradeElement->is_string()) {
             c.gradeName = std::string(gradeElement->get_string().value_unsafe());
@@ -256,6 +306,11 @@ void Users::Post(const Request& req, Response& res) {
     std::string error;
     const auto change = CheckUserChange(req.body, error);
     if (!change) return SendError(res, 400, error);
+    bool signIn = false;
+    if (const auto refusal =
+            CheckSignIn(req, change->mobile, change->dialling.value_or(""), change->otp, signIn)) {
+        return SendError(res, refusal->status, refusal->message);
+    }
 
     const auto school = GreenValleySchool(context_.assetsBase);
     std::unique_lock lock(context_.db->Mutex());
@@ -270,7 +325,16 @@ void Users::Post(const Request& req, Response& res) {
     lock.unlock();
     // The progress is kept by its own cache, which takes the database's lock
     // only briefly when it must read a history.
-    SendJson(res, 200, ToJson(Record(u)));
+    auto record = Record(u);
+    if (!context_.compat) {
+        // Only the hash is kept, so the token is shown once, at sign-in.
+        record.user_token.clear();
+        if (signIn) {
+            record.user_token = RandomText(32);
+            context_.auth->AddToken(Sha256Hex(record.user_token), u.id, context_.rulesNow());
+        }
+    }
+    SendJson(res, 200, ToJson(record));
 }
 
 }  // namespace zr::devserver

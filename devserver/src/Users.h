@@ -48,6 +48,7 @@ struct UserChange {
     std::optional<std::string> dialling, avatar, board, lang, firstName, lastName, email;
     std::optional<std::string> gradeName;  // the grade by name ...
     std::optional<int64_t> gradeIndex;     // ... or by its place in the board's list, from 1
+    std::optional<std::string> otp;        // the one-time code of a sign-in
 };
 
 // Absent with `error` set when the body is not an acceptable change.
@@ -70,6 +71,17 @@ class Users {
 
   private:
     void Post(const Request& req, Response& res);
+    void SignOut(const Request& req, Response& res);
+    // Outside compat mode: the request's token must be the named student's,
+    // or, without a token, the one-time code must be right (`signIn` set).
+    // The refusal, or nothing when it may go on.
+    struct Refusal {
+        int status;
+        std::string message;
+    };
+    std::optional<Refusal> CheckSignIn(const Request& req, const std::string& mobile,
+                                       const std::string& dialling,
+                                       const std::optional<std::string>& otp, bool& signIn);
 
     const Context& context_;
     ProgressCache& progress_;

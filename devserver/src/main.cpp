@@ -2,7 +2,8 @@
 //
 //   zozurud-devserver [--data DIR] [--host H] [--port N] [--http-port N]
 //                     [--syllabus DIR] [--videos DIR] [--quizzes FILE]
-//                     [--threads N] [--max-connections N] [--log]
+//                     [--threads N] [--max-connections N] [--log] [--compat]
+//                     [--otp-overall-limit N] [--test-clock]
 //
 // Prints "ready <api_base_url>" once it serves, and "otp <mobile> <code>" for
 // every one-time code. Ctrl-C (or SIGTERM) stops it cleanly.
@@ -27,7 +28,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: zozurud-devserver [--data DIR] [--host H] [--port N] [--http-port N]\n"
     "                         [--syllabus DIR] [--videos DIR] [--quizzes FILE]\n"
-    "                         [--threads N] [--max-connections N] [--log]\n"
+    "                         [--threads N] [--max-connections N] [--log] [--compat]\n"
+    "                         [--otp-overall-limit N] [--test-clock]\n"
     "  --data DIR       data folder: keys, secrets, database, zozurud.json (default "
     "devserver-data)\n"
     "  --host H         address to listen on (default 127.0.0.1)\n"
@@ -40,7 +42,13 @@ constexpr const char* kUsage =
     "  --threads N      request threads (default 64)\n"
     "  --max-connections N  connections kept per port; the longest idle one\n"
     "                   makes room for a new one (default 1000)\n"
-    "  --log            one line per request on standard error\n";
+    "  --log            one line per request on standard error\n"
+    "  --compat         the original protocol only: the code's hash in its answer, no\n"
+    "                   student tokens, the verify parameter as the only signature\n"
+    "  --otp-overall-limit N  one-time codes for all numbers together in 10 minutes\n"
+    "                   (default 200)\n"
+    "  --test-clock     for tests: POST /_test/clock {\"advance\": seconds} (loopback)\n"
+    "                   moves the clock of code expiry, locks and limits on\n";
 
 std::optional<int> Number(const std::string& text, int low, int high) {
     char* end = nullptr;
@@ -115,6 +123,17 @@ int main(int argc, char** argv) {
             options.maxConnections = static_cast<size_t>(*n);
         } else if (arg == "--log") {
             options.log = true;
+        } else if (arg == "--compat") {
+            options.compat = true;
+        } else if (arg == "--test-clock") {
+            options.testClock = true;
+        } else if (arg == "--otp-overall-limit") {
+            const auto n = Number(take(), 1, 1000000);
+            if (!n) {
+                std::cerr << "--otp-overall-limit needs a number from 1 to 1000000\n";
+                return 2;
+            }
+            options.otpOverallLimit = *n;
         } else {
             std::cerr << "unknown option " << arg << "\n" << kUsage;
             return 2;

@@ -3,6 +3,7 @@
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <openssl/rand.h>
 
 #include <array>
 
@@ -137,6 +138,65 @@ std::string getUrlWithToken(std::string_view url, std::string_view apiBaseUrl,
     std::string signedUrl(url);
     signedUrl += getVerifyParam(queryString, secret, clock);
     return signedUrl;
+}
+
+std::string Sha256Hex(std::string_view bytes) {
+    // Fetched once: EVP_sha256() is looked up again on every use (OpenSSL 3).
+    static EVP_MD* const fetched = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    EVP_Digest(bytes.data(), bytes.size(), out, &n, fetched ? fetched : EVP_sha256(), nullptr);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(2 * n);
+    for (unsigned int i = 0; i < n; ++i) {
+        hex.push_back(kHex[out[i] >> 4]);
+        hex.push_back(kHex[out[i] & 0x0f]);
+    }
+    return hex;
+}
+
+std::string RequestSignatureMessage(std::string_view method, std::string_view pathAndQuery,
+                                    std::string_view t, std::string_view nonce,
+                                    std::string_view body) {
+    std::string message;
+    message.reserve(method.size() + pathAndQuery.size() + t.size() + nonce.size() + 68);
+    message += method;
+    message += '\n';
+    message += pathAndQuery;
+    message += '\n';
+    message += t;
+    message += '\n';
+    message += nonce;
+    message += '\n';
+    message += Sha256Hex(body);
+    return message;
+}
+
+std::string RequestSignatureHeader(std::string_view method, std::string_view pathAndQuery,
+                                   std::string_view body, std::string_view secret,
+                                   int64_t unixSeconds, std::string_view nonce) {
+    const std::string t = std::to_string(unixSeconds);
+    std::string value = t;
+    value += '.';
+    value += nonce;
+    value += '.';
+    value += HmacSha256Base64(secret, RequestSignatureMessage(method, pathAndQuery, t, nonce, body));
+    return value;
+}
+
+std::string NewRequestNonce() {
+    static constexpr char kAlphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::array<unsigned char, 24> bytes{};
+    if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
+        // Never expected; a repeated nonce is refused by the server, never accepted twice.
+        bytes.fill(0);
+    }
+    std::string nonce;
+    nonce.reserve(bytes.size());
+    for (const unsigned char b : bytes) nonce.push_back(kAlphabet[b % 62]);
+    return nonce;
 }
 
 }  // namespace zr

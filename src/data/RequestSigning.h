@@ -41,4 +41,26 @@ std::string getVerifyParam(std::string_view queryString, std::string_view secret
 std::string getUrlWithToken(std::string_view url, std::string_view apiBaseUrl,
                             std::string_view secret, IClock& clock);
 
+// The SHA-256 of `bytes` as 64 lower-case hexadecimal digits.
+std::string Sha256Hex(std::string_view bytes);
+
+// The extension's signature, beside the verify parameter, in a header that a
+// server of the original protocol ignores. It also covers the method and the
+// body, and carries a fresh nonce so that a server can accept each one once:
+// "<t>.<nonce>.<Base64 HMAC-SHA256 of RequestSignatureMessage>".
+inline constexpr const char* kRequestSignatureHeader = "X-ZR-Signature";
+// The student's own token (`user_token` of the sign-in answer).
+inline constexpr const char* kUserTokenHeader = "X-ZR-User-Token";
+
+// METHOD "\n" path and query (without the verify parameter) "\n" t "\n"
+// nonce "\n" SHA-256 of the body in hex.
+std::string RequestSignatureMessage(std::string_view method, std::string_view pathAndQuery,
+                                    std::string_view t, std::string_view nonce,
+                                    std::string_view body);
+std::string RequestSignatureHeader(std::string_view method, std::string_view pathAndQuery,
+                                   std::string_view body, std::string_view secret,
+                                   int64_t unixSeconds, std::string_view nonce);
+// 24 random letters and digits from the system's secure source.
+std::string NewRequestNonce();
+
 }  // namespace zr

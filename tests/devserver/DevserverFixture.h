@@ -15,7 +15,7 @@ namespace zr::test {
 
 class DevserverTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { server_ = new DevserverProcess(); }
+    static void SetUpTestSuite() { server_ = new DevserverProcess("", kOriginalProtocol); }
     static void TearDownTestSuite() {
         delete server_;
         server_ = nullptr;

@@ -112,7 +112,7 @@ TEST_F(DevserverHttpLimits, SlowConnectionsDoNotDelayRealRequests) {
 
 // At the cap, a new connection takes the place of the one idle for longest.
 TEST(DevserverConnectionCap, TheLongestIdleConnectionMakesRoomForANewOne) {
-    DevserverProcess server("", {"--max-connections", "8"});
+    DevserverProcess server("", {"--compat", "--max-connections", "8"});
     ASSERT_TRUE(server.Ready());
     std::vector<std::unique_ptr<TestClient>> idle;
     for (int i = 0; i < 8; ++i) {

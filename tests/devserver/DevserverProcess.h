@@ -19,6 +19,10 @@
 
 namespace zr::test {
 
+// The option that makes the server speak the original protocol only, for the
+// tests of what that protocol itself does.
+inline const std::vector<std::string> kOriginalProtocol = {"--compat"};
+
 class DevserverProcess {
   public:
     // Starts the server on `dataDir` (a new temporary folder when empty) and

@@ -101,7 +101,7 @@ TEST(DevserverStartup, SecondRunReusesKeysSecretsAndRecordsAndCtrlCStopsCleanly)
         return r && r->status == 200 ? JsonMember(r->body, "stored") : "failed";
     };
     {
-        DevserverProcess first;
+        DevserverProcess first("", kOriginalProtocol);
         ASSERT_TRUE(first.Ready());
         secret = first.config().request_signing_secret;
         ca = *ReadFileForTest(first.DataDir() + "/ca.pem");
@@ -119,7 +119,7 @@ TEST(DevserverStartup, SecondRunReusesKeysSecretsAndRecordsAndCtrlCStopsCleanly)
         dir = first.DataDir() + "-again";
         std::filesystem::copy(first.DataDir(), dir);
     }
-    DevserverProcess second(dir);
+    DevserverProcess second(dir, kOriginalProtocol);
     ASSERT_TRUE(second.Ready());
     EXPECT_EQ(second.config().request_signing_secret, secret);
     EXPECT_EQ(*ReadFileForTest(dir + "/ca.pem"), ca);

@@ -168,7 +168,7 @@ TEST(DevserverStorage, BadStoredStatementsAreLeftOutAndTheAnswersStayValid) {
     std::string userId;
     std::string good;
     {
-        DevserverProcess first(dir);
+        DevserverProcess first(dir, kOriginalProtocol);
         ASSERT_TRUE(first.Ready());
         userId = NewStudent(first, "9600000001");
         good = ToJson(IslandStatement(userId, "what-is-a-fraction", 60, "09-03-2024 10:00:00"));
@@ -195,7 +195,7 @@ TEST(DevserverStorage, BadStoredStatementsAreLeftOutAndTheAnswersStayValid) {
     sqlite3_close(db);
 
     {
-        DevserverProcess second(dir);
+        DevserverProcess second(dir, kOriginalProtocol);
         ASSERT_TRUE(second.Ready());
         auto client = second.Client();
         auto history = client->Get(second.Signed("/lrs?verb=COMPLETED&user_id=" + userId));
@@ -241,7 +241,7 @@ TEST(DevserverStorage, AnEmptyOrUnreadableDatabaseStopsTheStart) {
 
 TEST(DevserverStorage, TheDatabaseFilesAreTheOwnersAlone) {
     const mode_t old = umask(0022);
-    DevserverProcess server;
+    DevserverProcess server("", kOriginalProtocol);
     umask(old);
     ASSERT_TRUE(server.Ready());
     ASSERT_FALSE(NewStudent(server, "9600000002").empty());
@@ -311,7 +311,7 @@ size_t Missing(DevserverProcess& server, const std::map<std::string, std::set<st
 }
 
 TEST(DevserverStorage, EveryAcknowledgedStatementOfManyClientsIsStored) {
-    DevserverProcess server;
+    DevserverProcess server("", kOriginalProtocol);
     ASSERT_TRUE(server.Ready());
     std::vector<std::string> users;
     for (int i = 0; i < 10; ++i) users.push_back(NewStudent(server, "95000000" + std::to_string(10 + i)));
@@ -330,7 +330,7 @@ TEST(DevserverStorage, NothingAcknowledgedIsLostWhenTheServerIsKilled) {
     std::vector<std::string> users;
     std::map<std::string, std::set<std::string>> sent;
     for (int round = 0; round < 5; ++round) {
-        DevserverProcess server(dir);
+        DevserverProcess server(dir, kOriginalProtocol);
         ASSERT_TRUE(server.Ready());
         if (users.empty()) {
             for (int i = 0; i < 4; ++i) users.push_back(NewStudent(server, "94000000" + std::to_string(10 + i)));
@@ -343,7 +343,7 @@ TEST(DevserverStorage, NothingAcknowledgedIsLostWhenTheServerIsKilled) {
             sent[user].insert(stamps.begin(), stamps.end());
         }
     }
-    DevserverProcess last(dir);
+    DevserverProcess last(dir, kOriginalProtocol);
     ASSERT_TRUE(last.Ready());
     size_t count = 0;
     for (const auto& [user, stamps] : sent) count += stamps.size();
