@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Context.h"
-#include "Database.h"
+#include "Store.h"
 #include "Json.h"
 #include "Keys.h"
 
@@ -173,23 +173,12 @@ void Analytics::Call(const std::string& type, const Request& req, Response& res)
     for (const auto& leftOut : checked->leftOut) {
         LogWarning("analytics " + leftOut);
     }
-    const auto& messages = checked->calls;
-    {
-        std::lock_guard lock(context_.db->Mutex());
-        Transaction tx(*context_.db);
-        Statement q(*context_.db,
-                    "INSERT OR IGNORE INTO analytics(message_id, type, user_id, anonymous_id, "
-                    "event, name, body, received_at) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
-        const int64_t now = context_.now();
-        for (const auto& msg : messages) {
-            q.Reset();
-            q.Bind(1, msg.messageId).Bind(2, msg.type).Bind(3, msg.userId);
-            q.Bind(4, msg.anonymousId).Bind(5, msg.event).Bind(6, msg.name);
-            q.Bind(7, msg.body).Bind(8, now);
-            q.Run();
-        }
-        tx.Commit();
+    const int64_t now = context_.now();
+    std::vector<AnalyticsMessage> messages;
+    for (const auto& c : checked->calls) {
+        messages.push_back({c.type, c.userId, c.anonymousId, c.event, c.name, c.messageId, c.body, now});
     }
+    context_.store->AddMessages(messages);
     SendJson(res, 200, "{\"success\":true}");
 }
 
@@ -202,23 +191,16 @@ void Analytics::Received(const Request& req, Response& res) {
     const auto type = query->Get("type");
     const auto event = query->Get("event");
     std::string body = "{\"received\":[";
-    std::lock_guard lock(context_.db->Mutex());
-    Statement q(*context_.db,
-                "SELECT type, user_id, anonymous_id, event, name, message_id, received_at, body "
-                "FROM analytics WHERE (?1 IS NULL OR user_id = ?1) AND (?2 IS NULL OR type = ?2) "
-                "AND (?3 IS NULL OR event = ?3) ORDER BY seq");
-    userId ? q.Bind(1, *userId) : q.BindNull(1);
-    type ? q.Bind(2, *type) : q.BindNull(2);
-    event ? q.Bind(3, *event) : q.BindNull(3);
     bool first = true;
-    while (q.Step()) {
+    context_.store->ForEachMessage(userId, type, event, [&](const AnalyticsMessage& m) {
         if (!first) body += ',';
         first = false;
-        body += "{\"type\":" + Quote(q.Text(0)) + ",\"userId\":" + Quote(q.Text(1)) +
-                ",\"anonymousId\":" + Quote(q.Text(2)) + ",\"event\":" + Quote(q.Text(3)) +
-                ",\"name\":" + Quote(q.Text(4)) + ",\"messageId\":" + Quote(q.Text(5)) +
-                ",\"receivedAt\":" + std::to_string(q.Int(6)) + ",\"message\":" + q.Text(7) + "}";
-    }
+        body += "{\"type\":" + Quote(m.type) + ",\"userId\":" + Quote(m.userId) +
+                ",\"anonymousId\":" + Quote(m.anonymousId) + ",\"event\":" + Quote(m.event) +
+                ",\"name\":" + Quote(m.name) + ",\"messageId\":" + Quote(m.messageId) +
+                ",\"receivedAt\":" + std::to_string(m.receivedAt) + ",\"message\":" + m.body +
+                "}";
+    });
     body += "]}";
     SendJson(res, 200, std::move(body));
 }

@@ -92,33 +92,15 @@ class SqliteAuthStore final : public AuthStore {
                     "WHERE number = ?1");
         q.Bind(1, number);
         if (!q.Step()) return CodeVerdict::NoCode;
-        const std::string stored = q.Text(0);
-        const int64_t issuedAt = q.Int(1);
-        const bool used = q.Int(2) != 0;
-        int64_t wrong = q.Int(3);
-        const int64_t lockedUntil = q.Int(4);
+        CodeState state{q.Text(0), q.Int(1), q.Int(2) != 0, q.Int(3), q.Int(4)};
         q.Reset();
-        if (lockedUntil > now) return CodeVerdict::Locked;
-        if (lockedUntil != 0) wrong = 0;  // the lock has passed: a fresh count
-        CodeVerdict verdict;
-        if (used) {
-            verdict = CodeVerdict::NoCode;
-        } else if (now - issuedAt >= rules.lifetimeSeconds) {
-            verdict = CodeVerdict::Expired;
-        } else if (stored == codeHash) {
-            verdict = CodeVerdict::Accepted;
-        } else {
-            verdict = CodeVerdict::Wrong;
-        }
-        // Only a wrong code counts: a stale one says nothing about guessing.
-        if (verdict == CodeVerdict::Wrong) ++wrong;
-        if (verdict == CodeVerdict::Accepted) wrong = 0;
-        const int64_t lock_until = wrong >= rules.wrongBeforeLock ? now + rules.lockSeconds : 0;
+        const CodeVerdict verdict = JudgeCode(state, codeHash, now, rules);
+        if (verdict == CodeVerdict::Locked) return verdict;
         Statement save(db_,
                        "UPDATE otp_codes SET used = ?2, wrong = ?3, locked_until = ?4 "
                        "WHERE number = ?1");
-        save.Bind(1, number).Bind(2, int64_t{used || verdict == CodeVerdict::Accepted ? 1 : 0});
-        save.Bind(3, lock_until != 0 ? int64_t{0} : wrong).Bind(4, lock_until).Run();
+        save.Bind(1, number).Bind(2, int64_t{state.used ? 1 : 0});
+        save.Bind(3, state.wrong).Bind(4, state.lockedUntil).Run();
         tx.Commit();
         return verdict;
     }
@@ -181,6 +163,31 @@ class SqliteAuthStore final : public AuthStore {
 };
 
 }  // namespace
+
+CodeVerdict JudgeCode(CodeState& state, std::string_view codeHash, int64_t now,
+                      const CodeRules& rules) {
+    if (state.lockedUntil > now) return CodeVerdict::Locked;
+    if (state.lockedUntil != 0) state.wrong = 0;  // the lock has passed: a fresh count
+    CodeVerdict verdict;
+    if (state.used) {
+        verdict = CodeVerdict::NoCode;
+    } else if (now - state.issuedAt >= rules.lifetimeSeconds) {
+        verdict = CodeVerdict::Expired;
+    } else if (state.hash == codeHash) {
+        verdict = CodeVerdict::Accepted;
+    } else {
+        verdict = CodeVerdict::Wrong;
+    }
+    // Only a wrong code counts: a stale one says nothing about guessing.
+    if (verdict == CodeVerdict::Wrong) ++state.wrong;
+    if (verdict == CodeVerdict::Accepted) {
+        state.wrong = 0;
+        state.used = true;
+    }
+    state.lockedUntil = state.wrong >= rules.wrongBeforeLock ? now + rules.lockSeconds : 0;
+    if (state.lockedUntil != 0) state.wrong = 0;
+    return verdict;
+}
 
 std::unique_ptr<AuthStore> OpenSqliteAuthStore(Database& db) {
     return std::make_unique<SqliteAuthStore>(db);

@@ -37,6 +37,18 @@ enum class CodeVerdict {
     Locked,
 };
 
+// What is kept of a number's code, and the verdict on a code entered for
+// it: `state` becomes what is to be kept afterwards. Shared by the stores.
+struct CodeState {
+    std::string hash;
+    int64_t issuedAt = 0;
+    bool used = false;
+    int64_t wrong = 0;
+    int64_t lockedUntil = 0;
+};
+CodeVerdict JudgeCode(CodeState& state, std::string_view codeHash, int64_t now,
+                      const CodeRules& rules);
+
 class AuthStore {
   public:
     virtual ~AuthStore() = default;

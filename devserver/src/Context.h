@@ -15,7 +15,7 @@
 
 namespace zr::devserver {
 
-class Database;
+class Store;
 class Syllabus;
 
 // Lines on standard output, one whole line at a time (the ready line and the
@@ -37,7 +37,7 @@ struct Context {
     std::string assetsBase;        // apiBase + "/assets/"
     std::function<int64_t()> now;  // Unix seconds
     Output* output = nullptr;
-    Database* db = nullptr;
+    Store* store = nullptr;
     const Syllabus* syllabus = nullptr;
     // The original protocol only: no token, the code checked on the device,
     // the signature of the verify parameter alone.

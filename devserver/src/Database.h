@@ -41,6 +41,7 @@ class Statement {
     std::string Text(int column) const;
     int64_t Int(int column) const;
     bool IsNull(int column) const;
+    sqlite3_stmt* Raw() { return stmt_; }
 
   private:
     Database& db_;

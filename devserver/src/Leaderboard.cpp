@@ -4,7 +4,7 @@
 #include <charconv>
 
 #include "Auth.h"
-#include "Database.h"
+#include "Store.h"
 #include "Json.h"
 #include "StatementValues.h"
 #include "Users.h"
@@ -22,15 +22,6 @@ std::optional<int> SmallNumber(const std::string& text) {
     if (ec != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
     return value;
 }
-
-struct Standing {
-    int64_t id = 0;
-    std::string username;
-    std::string avatar;
-    int32_t score = 0;
-    int32_t time = 0;
-    int32_t rank = 0;
-};
 
 }  // namespace
 
@@ -64,56 +55,39 @@ void Leaderboard::Post(const Request& req, Response& res) {
     // places without reading the rest of the class.
     LeaderboardHandler::Root root;
     root.status = "success";
-    std::lock_guard lock(context_.db->Mutex());
+    Store& store = *context_.store;
     progress_.FlushTotals();
-    const auto standing = [](Statement& q) {
-        return Standing{q.Int(0), q.Text(1), q.Text(2), Saturated(q.Int(3)), Saturated(q.Int(4)), 0};
-    };
     {
-        Statement q(*context_.db,
-                    "SELECT id, username, avatar, knowledge_wealth, played_seconds FROM users "
-                    "WHERE school_id = ?1 AND board_name = ?2 AND grade_name = ?3 "
-                    "ORDER BY knowledge_wealth DESC, played_seconds, id LIMIT ?4");
-        q.Bind(1, int64_t{*schoolId}).Bind(2, *board).Bind(3, *grade).Bind(4, int64_t{*count});
         // Equal wealth shares a place (1, 2, 2, 4); students without any are unranked.
         int32_t place = 0;
         int32_t previous = 0;
         int32_t previousRank = 0;
-        while (q.Step()) {
-            Standing s = standing(q);
+        for (const Standing& s : store.Class(*schoolId, *board, *grade, *count)) {
+            const int32_t score = Saturated(s.wealth);
+            const int32_t time = Saturated(s.seconds);
             ++place;
-            s.rank = s.score <= 0 ? 0 : (place > 1 && s.score == previous ? previousRank : place);
-            previous = s.score;
-            previousRank = s.rank;
-            root.final.allRank.push_back({static_cast<int32_t>(s.id), s.score, s.username, s.rank,
-                                          s.time, s.avatar});
+            const int32_t rank =
+                score <= 0 ? 0 : (place > 1 && score == previous ? previousRank : place);
+            previous = score;
+            previousRank = rank;
+            root.final.allRank.push_back(
+                {static_cast<int32_t>(s.id), score, s.username, rank, time, s.avatar});
             if (std::to_string(s.id) == *userId) {
-                root.final.userRank = LeaderboardHandler::UserRank{s.username, *userId, s.score,
-                                                                   s.time, s.avatar, s.rank};
+                root.final.userRank =
+                    LeaderboardHandler::UserRank{s.username, *userId, score, time, s.avatar, rank};
             }
         }
     }
     if (!root.final.userRank) {
         // The student asking, further down the list: their place is one more
         // than the students with more wealth.
-        Statement q(*context_.db,
-                    "SELECT id, username, avatar, knowledge_wealth, played_seconds FROM users "
-                    "WHERE id = ?1 AND school_id = ?2 AND board_name = ?3 AND grade_name = ?4");
         const auto id = SmallNumber(*userId);
-        q.Bind(1, int64_t{id.value_or(-1)}).Bind(2, int64_t{*schoolId}).Bind(3, *board);
-        q.Bind(4, *grade);
-        if (id && q.Step()) {
-            Standing s = standing(q);
-            if (s.score > 0) {
-                Statement above(*context_.db,
-                                "SELECT count(*) FROM users WHERE school_id = ?1 AND "
-                                "board_name = ?2 AND grade_name = ?3 AND knowledge_wealth > ?4");
-                above.Bind(1, int64_t{*schoolId}).Bind(2, *board).Bind(3, *grade);
-                above.Bind(4, int64_t{s.score});
-                s.rank = above.Step() ? Saturated(above.Int(0) + 1) : 0;
-            }
-            root.final.userRank =
-                LeaderboardHandler::UserRank{s.username, *userId, s.score, s.time, s.avatar, s.rank};
+        if (const auto s = id ? store.StandingOf(*id, *schoolId, *board, *grade) : std::nullopt) {
+            const int32_t score = Saturated(s->wealth);
+            const int32_t rank =
+                score > 0 ? Saturated(store.CountAbove(*schoolId, *board, *grade, score) + 1) : 0;
+            root.final.userRank = LeaderboardHandler::UserRank{
+                s->username, *userId, score, Saturated(s->seconds), s->avatar, rank};
         }
     }
     std::string json = ToJson(root);

@@ -3,8 +3,7 @@
 #include <limits>
 
 #include "Auth.h"
-#include "Database.h"
-#include "StatementStore.h"
+#include "Store.h"
 #include "StatementValues.h"
 #include "StatementWriter.h"
 #include "data/RequestSigning.h"
@@ -264,22 +263,18 @@ void Lrs::History(const Request& req, Response& res) {
 
     std::string body = "{\"statusCode\":200,\"message\":\"Records Found\",\"body\":[";
     dom::parser parser;
-    {
-        std::lock_guard lock(context_.db->Mutex());
-        bool first = true;
-        for (const StatementRow& row : store_.RowsOf(*userId)) {
-            if (row.kind != "Quiz" && row.kind != "Exam") continue;
-            if ((verb && row.verb != *verb) || (board && row.board != *board) ||
-                (grade && row.grade != *grade)) {
-                continue;
-            }
-            const std::string stored = store_.Body(row.id);
-            if (!Readable(parser, stored, row.id)) continue;
-            if (!first) body += ',';
-            first = false;
-            body += stored;
+    bool first = true;
+    store_.ForEachStatement(*userId, 0, true, [&](const StatementView& row) {
+        if (row.kind != "Quiz" && row.kind != "Exam") return;
+        if ((verb && row.verb != *verb) || (board && row.board != *board) ||
+            (grade && row.grade != *grade)) {
+            return;
         }
-    }
+        if (!Readable(parser, row.body, row.id)) return;
+        if (!first) body += ',';
+        first = false;
+        body += row.body;
+    });
     body += "]}";
     SendJson(res, 200, std::move(body));
 }
@@ -292,17 +287,13 @@ void Lrs::TestList(const Request& req, Response& res) {
     std::string body = "{\"statements\":[";
     size_t count = 0;
     dom::parser parser;
-    {
-        std::lock_guard lock(context_.db->Mutex());
-        for (const StatementRow& row : store_.RowsOf(*userId)) {
-            const std::string stored = store_.Body(row.id);
-            if (!Readable(parser, stored, row.id)) continue;
-            if (count++ > 0) body += ',';
-            body += "{\"id\":" + std::to_string(row.id) + ",\"kind\":" + Quote(row.kind) +
-                    ",\"received_at\":" + std::to_string(row.receivedAt) +
-                    ",\"statement\":" + stored + "}";
-        }
-    }
+    store_.ForEachStatement(*userId, 0, true, [&](const StatementView& row) {
+        if (!Readable(parser, row.body, row.id)) return;
+        if (count++ > 0) body += ',';
+        body += "{\"id\":" + std::to_string(row.id) + ",\"kind\":" + Quote(row.kind) +
+                ",\"received_at\":" + std::to_string(row.receivedAt) +
+                ",\"statement\":" + row.body + "}";
+    });
     body += "],\"count\":" + std::to_string(count) + "}";
     SendJson(res, 200, std::move(body));
 }

@@ -32,12 +32,12 @@ struct CheckedStatement {
 // Checks one statement; absent with `error` set when it is not acceptable.
 std::optional<CheckedStatement> CheckStatement(dom::element element, std::string& error);
 
-class StatementStore;
+class Store;
 class StatementWriter;
 
 class Lrs {
   public:
-    Lrs(const Context& context, StatementStore& store, StatementWriter& writer)
+    Lrs(const Context& context, Store& store, StatementWriter& writer)
         : context_(context), store_(store), writer_(writer) {}
     void Register(Router& router);
 
@@ -47,7 +47,7 @@ class Lrs {
     void TestList(const Request& req, Response& res);
 
     const Context& context_;
-    StatementStore& store_;
+    Store& store_;
     StatementWriter& writer_;
 };
 

@@ -3,6 +3,7 @@
 #include "Auth.h"
 #include "Json.h"
 #include "Keys.h"
+#include "Store.h"
 #include "signin/OtpHash.h"
 
 namespace zr::devserver {

@@ -6,6 +6,7 @@
 // mode the answer is the keyed hash the application checks (HMAC-MD5 of the
 // code in single quotes, lower-case hex), as in the original protocol.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 

@@ -1,16 +1,13 @@
 #include "Progress.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <stdexcept>
 #include <numeric>
 
 #include "Context.h"
-#include "Database.h"
 #include "School.h"
-#include "StatementStore.h"
 #include "StatementValues.h"
 #include "Syllabus.h"
 
@@ -271,94 +268,75 @@ void ProgressReplay::Totals() {
     summary_.learning_currency = Saturated(lc);
 }
 
-ProgressCache::ProgressCache(const Syllabus& syllabus, Database& db, StatementStore& store,
-                             const std::string& databasePath)
-    : syllabus_(syllabus), db_(db), store_(store) {
-    if (sqlite3_open_v2(databasePath.c_str(), &reader_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(reader_, "SELECT body FROM statements WHERE id = ?1", -1, &body_,
-                           nullptr) != SQLITE_OK) {
-        const std::string message = reader_ ? sqlite3_errmsg(reader_) : "out of memory";
-        sqlite3_finalize(body_);
-        sqlite3_close(reader_);
-        throw std::runtime_error("cannot open the database " + databasePath +
-                                 " for reading: " + message);
-    }
-    sqlite3_busy_timeout(reader_, 5000);
+void ProgressCache::CatchUp(Entry& entry) {
+    store_.ForEachStatement(entry.learner.id, entry.lastId, true, [&](const StatementView& v) {
+        entry.replay->Apply({v.id, v.kind, v.verb, v.body, v.receivedAt});
+        entry.lastId = v.id;
+        ++entry.applied;
+    });
 }
 
-ProgressCache::~ProgressCache() {
-    sqlite3_finalize(body_);
-    sqlite3_close(reader_);
-}
-
-std::string ProgressCache::ReadBody(int64_t id) {
-    sqlite3_reset(body_);
-    sqlite3_bind_int64(body_, 1, id);
-    std::string text;
-    if (sqlite3_step(body_) == SQLITE_ROW) {
-        const auto* bytes = sqlite3_column_text(body_, 0);
-        if (bytes != nullptr) {
-            text.assign(reinterpret_cast<const char*>(bytes),
-                        static_cast<size_t>(sqlite3_column_bytes(body_, 0)));
-        }
-    }
-    // At once: a statement left stepped keeps a read transaction open.
-    sqlite3_reset(body_);
-    return text;
+Totals ProgressCache::TotalsOf(const std::string& id, const Entry& entry) const {
+    const Summary& s = entry.replay->Result();
+    return {std::stoll(id), s.knowledge_wealth,
+            Saturated(static_cast<int64_t>(std::min(s.seconds, 1e15))), entry.applied};
 }
 
 Summary ProgressCache::Get(const Learner& learner) {
+    const bool shared = store_.Shared();
+    Entry entry{learner, nullptr, 0, 0};
     {
         std::lock_guard lock(mutex_);
         const auto it = entries_.find(learner.id);
         if (it != entries_.end() && it->second.learner == learner) {
-            return it->second.replay->Result();
+            if (!shared) return it->second.replay->Result();
+            entry.replay = std::make_unique<ProgressReplay>(*it->second.replay);
+            entry.lastId = it->second.lastId;
+            entry.applied = it->second.applied;
         }
     }
-    // The whole history, holding no lock that an insert needs.
-    std::vector<StatementRow> rows;
-    {
-        std::lock_guard lock(db_.Mutex());
-        rows = store_.RowsOf(learner.id);
+    const auto head = [&] {
+        const auto heads = store_.Heads({learner.id});
+        const auto it = heads.find(learner.id);
+        return it == heads.end() ? StatementHead{} : it->second;
+    };
+    if (entry.replay && head() == StatementHead{entry.applied, entry.lastId}) {
+        return entry.replay->Result();
     }
-    auto replay = std::make_unique<ProgressReplay>(syllabus_, learner);
-    int64_t last = 0;
-    {
-        std::lock_guard reading(readerMutex_);
-        for (const StatementRow& row : rows) {
-            replay->Apply({row.id, row.kind, row.verb, ReadBody(row.id), row.receivedAt});
-            last = row.id;
-        }
+    // What is new (all of it for a student not kept yet), holding no lock.
+    if (!entry.replay) entry.replay = std::make_unique<ProgressReplay>(syllabus_, learner);
+    CatchUp(entry);
+    if (shared && head().count != entry.applied) {
+        // Another process committed a statement with an earlier row after
+        // this one read past it: the history is read again, in order.
+        entry = Entry{learner, std::make_unique<ProgressReplay>(syllabus_, learner), 0, 0};
+        CatchUp(entry);
     }
-    // What arrived meanwhile, then the summary is kept.
-    std::lock_guard dbLock(db_.Mutex());
     Summary result;
+    std::optional<Totals> totals;
     {
         std::lock_guard lock(mutex_);
-        {
-            std::lock_guard reading(readerMutex_);
-            for (const StatementRow& row : store_.RowsOf(learner.id)) {
-                if (row.id <= last) continue;
-                replay->Apply({row.id, row.kind, row.verb, ReadBody(row.id), row.receivedAt});
-                last = row.id;
-            }
+        // What was committed meanwhile; an arrival is applied only to a kept
+        // summary, so none is missed between the read above and keeping it.
+        // (A shared store's summaries are checked against it at every use.)
+        if (!shared) CatchUp(entry);
+        result = entry.replay->Result();
+        auto& kept = entries_[learner.id];
+        if (kept.replay == nullptr || !(kept.learner == learner) || kept.applied <= entry.applied) {
+            kept = std::move(entry);
         }
-        result = replay->Result();
-        entries_[learner.id] = Entry{learner, std::move(replay), last};
-        changed_.insert(learner.id);
+        if (shared) {
+            totals = TotalsOf(learner.id, kept);
+        } else {
+            changed_.insert(learner.id);
+        }
     }
+    if (totals) store_.WriteTotals({*totals});
     return result;
 }
 
 void ProgressCache::WarmAll() {
-    std::vector<Learner> learners;
-    {
-        std::lock_guard lock(db_.Mutex());
-        Statement q(db_, "SELECT id, board_name, grade_name, lang_pref FROM users ORDER BY id");
-        while (q.Step()) learners.push_back({q.Text(0), q.Text(1), q.Text(2), q.Text(3)});
-    }
-    for (const Learner& l : learners) Get(l);
+    for (const Learner& l : store_.Learners()) Get(l);
 }
 
 void ProgressCache::Arrived(const std::string& actorId, const std::string& kind,
@@ -370,37 +348,56 @@ void ProgressCache::Arrived(const std::string& actorId, const std::string& kind,
     if (it == entries_.end() || rowId <= it->second.lastId) return;
     it->second.replay->ApplyRecord(kind, verb, rowId, receivedAt, main, quiz);
     it->second.lastId = rowId;
+    ++it->second.applied;
     changed_.insert(actorId);
 }
 
+void ProgressCache::Publish(const std::vector<std::string>& actorIds) {
+    const StatementHeads heads = store_.Heads(actorIds);
+    std::vector<Totals> totals;
+    std::vector<Learner> stale;
+    {
+        std::lock_guard lock(mutex_);
+        for (const std::string& id : actorIds) {
+            const auto head = heads.find(id);
+            const auto it = entries_.find(id);
+            if (it != entries_.end() && head != heads.end() &&
+                head->second == StatementHead{it->second.applied, it->second.lastId}) {
+                totals.push_back(TotalsOf(id, it->second));
+                changed_.erase(id);
+            } else if (it != entries_.end()) {
+                stale.push_back(it->second.learner);
+            } else if (head != heads.end()) {
+                stale.push_back({id, "", "", ""});  // the syllabus is looked up below
+            }
+        }
+    }
+    store_.WriteTotals(totals);
+    for (Learner& l : stale) {
+        if (l.board.empty() && l.grade.empty() && l.lang.empty()) {
+            int64_t id = 0;
+            const auto [end, ec] = std::from_chars(l.id.data(), l.id.data() + l.id.size(), id);
+            if (ec != std::errc() || end != l.id.data() + l.id.size()) continue;  // not a student
+            const auto user = store_.UserById(id);
+            if (!user) continue;
+            l = user->AsLearner();
+        }
+        Get(l);  // writes the totals
+    }
+}
+
 void ProgressCache::FlushTotals() {
-    struct Totals {
-        int64_t id;
-        int64_t wealth;
-        int64_t seconds;
-    };
     std::vector<Totals> totals;
     {
         std::lock_guard lock(mutex_);
         for (const std::string& id : changed_) {
             const auto it = entries_.find(id);
-            if (it == entries_.end()) continue;
-            const Summary& s = it->second.replay->Result();
-            totals.push_back({std::stoll(id), s.knowledge_wealth,
-                              Saturated(static_cast<int64_t>(std::min(s.seconds, 1e15)))});
+            if (it != entries_.end()) totals.push_back(TotalsOf(id, it->second));
         }
         changed_.clear();
     }
-    if (totals.empty()) return;
     try {
-        Transaction tx(db_);
-        Statement q(db_, "UPDATE users SET knowledge_wealth = ?1, played_seconds = ?2 WHERE id = ?3");
-        for (const Totals& t : totals) {
-            q.Reset();
-            q.Bind(1, t.wealth).Bind(2, t.seconds).Bind(3, t.id);
-            q.Run();
-        }
-        tx.Commit();
+        store_.WriteTotals(totals);
     } catch (const std::exception& e) {
         std::lock_guard lock(mutex_);
         for (const Totals& t : totals) changed_.insert(std::to_string(t.id));

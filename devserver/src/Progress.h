@@ -18,13 +18,10 @@
 #include "data/records/MainSavedData.h"
 #include "data/records/MainUserData.h"
 #include "data/records/QuizData.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
+#include "Store.h"
 
 namespace zr::devserver {
 
-class StatementStore;
 class Syllabus;
 
 struct Summary {
@@ -34,16 +31,6 @@ struct Summary {
     int32_t learning_currency = 0;
     std::vector<MainUserData::AssessmentDetail> assessmentDetails;
     double seconds = 0;  // time played in islands and treasures
-};
-
-// Who the statements are replayed for: their syllabus gives the chapter and
-// subject sizes when the statements do not name a known chapter.
-struct Learner {
-    std::string id;
-    std::string board;
-    std::string grade;
-    std::string lang;
-    bool operator==(const Learner&) const = default;
 };
 
 // A stored statement as the replay reads it.
@@ -77,56 +64,53 @@ class ProgressReplay {
     Summary summary_;
 };
 
-class Database;
-
 // Summaries by user id, kept up to date as statements arrive: a new statement
 // is applied to the summary kept for its student, so that no request replays
 // a whole history. A history is replayed only for a student not seen yet
-// since the start or whose syllabus changed, and then outside the database's
-// lock (the bodies are read on a connection of this cache's own), so that
-// one long history never holds up the inserts of others. The totals the
-// leaderboard ranks by are written into the student's users row.
+// since the start or whose syllabus changed, read from the store one
+// statement at a time and holding no lock that an insert needs. Where the
+// store is shared with other processes, a summary is checked against the
+// store's count and last row of the student's statements before it is used,
+// and whoever stores a student's statements writes their leaderboard totals.
 class ProgressCache {
   public:
-    ProgressCache(const Syllabus& syllabus, Database& db, StatementStore& store,
-                  const std::string& databasePath);
-    ~ProgressCache();
+    ProgressCache(const Syllabus& syllabus, Store& store) : syllabus_(syllabus), store_(store) {}
     ProgressCache(const ProgressCache&) = delete;
     ProgressCache& operator=(const ProgressCache&) = delete;
 
-    // Called without the database mutex held.
     Summary Get(const Learner& learner);
     // Every student's summary, at start-up, so that the leaderboard's totals
-    // are there before anyone asks. Without the database mutex held.
+    // are there before anyone asks.
     void WarmAll();
 
-    // A statement just committed (row `rowId`), with the database mutex held.
+    // A statement just committed (row `rowId`).
     void Arrived(const std::string& actorId, const std::string& kind, const std::string& verb,
                  int64_t rowId, int64_t receivedAt, const MainSavedData::Root* main,
                  const QuizSaveData::Root* quiz);
+    // After statements of these students were committed, in a shared store:
+    // their summaries are brought up to date and their totals written.
+    void Publish(const std::vector<std::string>& actorIds);
     // Writes the leaderboard totals that changed since the last call into the
-    // students' rows, in one transaction; with the database mutex held. The
-    // leaderboard calls it before it ranks, so that inserts never pay for the
-    // rows' index.
+    // students' rows. The leaderboard calls it before it ranks, so that
+    // inserts never pay for the rows' index.
     void FlushTotals();
 
   private:
     struct Entry {
         Learner learner;
         std::unique_ptr<ProgressReplay> replay;
-        int64_t lastId = 0;  // the last statement applied
+        int64_t lastId = 0;   // the last statement applied
+        int64_t applied = 0;  // how many were read
     };
-    std::string ReadBody(int64_t id);  // readerMutex_ held
+    // Applies the student's statements after `entry.lastId`.
+    void CatchUp(Entry& entry);
+    Totals TotalsOf(const std::string& id, const Entry& entry) const;
 
     const Syllabus& syllabus_;
-    Database& db_;
-    StatementStore& store_;
-    std::mutex mutex_;  // entries_; taken after the database mutex, never before
+    Store& store_;
+    std::mutex mutex_;  // entries_ and changed_
     std::unordered_map<std::string, Entry> entries_;
     std::unordered_set<std::string> changed_;  // totals not written yet
-    std::mutex readerMutex_;  // the reading connection; taken last
-    sqlite3* reader_ = nullptr;
-    sqlite3_stmt* body_ = nullptr;
 };
 
 }  // namespace zr::devserver

@@ -4,11 +4,10 @@
 #include <random>
 
 #include "AuthStore.h"
-#include "Database.h"
 #include "Json.h"
 #include "Lrs.h"
 #include "School.h"
-#include "StatementStore.h"
+#include "Store.h"
 #include "Syllabus.h"
 #include "Users.h"
 #include "data/records/MainSavedData.h"
@@ -217,36 +216,43 @@ std::vector<std::string> SampleStatements(const UserRow& u, const SampleStudent&
 
 }  // namespace
 
-void SeedSchool(Database& db, StatementStore& store, const Syllabus& syllabus, int64_t now) {
-    std::lock_guard lock(db.Mutex());
-    StoreTransaction tx(db, store);
-    int seed = 1;
-    for (const auto& who : kStudents) {
-        auto user = FindUserByMobile(db, who.mobile);
-        if (!user) {
-            user = CreateUser(db, who.mobile, "+91", now, true);
-            user->first_name = who.first;
-            user->last_name = who.last;
-            user->username = std::string(who.first) + " " + who.last;
-            user->avatar = who.avatar;
-            user->user_email = who.email;
-            user->lang_pref = who.lang;
-            user->board_name = who.board;
-            user->grade_name = who.grade;
-            user->grade_id = GradeIdOf(who.grade);
-            SaveUser(db, *user);
+void SeedSchool(Store& store, const Syllabus& syllabus, int64_t now) {
+    // Once, whichever process of a shared store starts first.
+    store.Exclusively([&] {
+        int seed = 1;
+        for (const auto& who : kStudents) {
+            auto user = store.UserByMobile(who.mobile);
+            if (!user) {
+                user = store.FindOrCreateUser(who.mobile, "+91", now, true);
+                user->first_name = who.first;
+                user->last_name = who.last;
+                user->username = std::string(who.first) + " " + who.last;
+                user->avatar = who.avatar;
+                user->user_email = who.email;
+                user->lang_pref = who.lang;
+                user->board_name = who.board;
+                user->grade_name = who.grade;
+                user->grade_id = GradeIdOf(who.grade);
+                store.SaveUser(*user);
+            }
+            ++seed;
+            if (!user->seeded || who.chaptersWithTreasure + who.moreIslands == 0) continue;
+            const std::string id = std::to_string(user->id);
+            if (store.Heads({id}).count(id)) continue;
+            std::vector<CheckedStatement> statements;
+            for (const auto& json : SampleStatements(*user, who, syllabus, now, seed)) {
+                JsonDocument doc;
+                std::string error;
+                if (!doc.Parse(json, error)) continue;
+                if (auto checked = CheckStatement(doc.Root(), error)) {
+                    statements.push_back(std::move(*checked));
+                }
+            }
+            std::vector<const CheckedStatement*> list;
+            for (const auto& s : statements) list.push_back(&s);
+            store.InsertStatements(list, now);
         }
-        ++seed;
-        if (!user->seeded || who.chaptersWithTreasure + who.moreIslands == 0) continue;
-        if (!store.RowsOf(std::to_string(user->id)).empty()) continue;
-        for (const auto& json : SampleStatements(*user, who, syllabus, now, seed)) {
-            JsonDocument doc;
-            std::string error;
-            if (!doc.Parse(json, error)) continue;
-            if (auto checked = CheckStatement(doc.Root(), error)) store.Insert(*checked, now);
-        }
-    }
-    tx.Commit();
+    });
 }
 
 void IssueLoginCodes(AuthStore& auth, int64_t now) {

@@ -11,9 +11,8 @@
 
 namespace zr::devserver {
 
-class Database;
+class Store;
 class Syllabus;
-class StatementStore;
 class ProgressCache;
 
 // The ready-made student's 14-character login code.
@@ -26,7 +25,7 @@ inline constexpr std::string_view kIssuedLoginCodes[] = {
 
 // Adds the students to a database without them and the statements of those
 // who have none yet. Safe to run at every start.
-void SeedSchool(Database& db, StatementStore& store, const Syllabus& syllabus, int64_t now);
+void SeedSchool(Store& store, const Syllabus& syllabus, int64_t now);
 
 class AuthStore;
 // Records the issued login codes (again at every start: it keeps what is there).

@@ -16,7 +16,6 @@
 #include "Lrs.h"
 #include "Otp.h"
 #include "Seed.h"
-#include "StatementStore.h"
 #include "StatementWriter.h"
 #include "Users.h"
 #include "core/Config.h"
@@ -57,11 +56,11 @@ void DevServer::Start() {
         names.push_back(options_.host);
     }
     tls_ = PrepareTls(dir, names);
-    db_ = std::make_unique<Database>(dir.File("devserver.db"));
+    store_ = OpenStore(options_.database, dir.File("devserver.db"));
     syllabus_ = std::make_unique<Syllabus>(Syllabus::Load(options_.syllabusDir, warnings_));
-    context_.db = db_.get();
+    context_.store = store_.get();
     context_.syllabus = syllabus_.get();
-    auth_ = OpenSqliteAuthStore(*db_);
+    auth_ = store_->OpenAuth();
     context_.auth = auth_.get();
     context_.compat = options_.compat;
     context_.codeRules.overall = options_.otpOverallLimit;
@@ -86,14 +85,13 @@ void DevServer::Start() {
     context_.assetsBase = context_.apiBase + "/assets/";
     const std::string plainBase = "http://" + host + ":" + std::to_string(httpPort);
 
-    store_ = std::make_unique<StatementStore>(*db_);
-    SeedSchool(*db_, *store_, *syllabus_, context_.now());
+    SeedSchool(*store_, *syllabus_, context_.now());
     IssueLoginCodes(*auth_, context_.now());
-    progress_ = std::make_unique<ProgressCache>(*syllabus_, *db_, *store_, dir.File("devserver.db"));
+    progress_ = std::make_unique<ProgressCache>(*syllabus_, *store_);
     progress_->WarmAll();
 
     users_ = std::make_unique<Users>(context_, *progress_);
-    writer_ = std::make_unique<StatementWriter>(*db_, *store_, *progress_, context_.now);
+    writer_ = std::make_unique<StatementWriter>(*store_, *progress_, context_.now);
     lrs_ = std::make_unique<Lrs>(context_, *store_, *writer_);
     feed_ = std::make_unique<Feed>(context_);
     homework_ = std::make_unique<Homework>(context_);

@@ -12,7 +12,7 @@
 
 #include "AuthStore.h"
 #include "Context.h"
-#include "Database.h"
+#include "Store.h"
 #include "HttpServer.h"
 #include "Progress.h"
 #include "Syllabus.h"
@@ -37,6 +37,8 @@ struct ServerOptions {
     bool compat = true;
     bool testClock = false;  // loopback POST /_test/clock moves the code rules' clock on
     int otpOverallLimit = 200;  // codes for all numbers together per 10 minutes
+    // A postgresql:// address; empty: the SQLite file in the data folder.
+    std::string database;
 };
 
 class Users;
@@ -48,7 +50,6 @@ class Leaderboard;
 class OtpService;
 class Analytics;
 class Assets;
-class StatementStore;
 class StatementWriter;
 
 class DevServer {
@@ -72,11 +73,10 @@ class DevServer {
     Context context_;
     std::vector<std::string> warnings_;
     TlsMaterial tls_;
-    std::unique_ptr<Database> db_;
+    std::unique_ptr<Store> store_;
     std::unique_ptr<AuthStore> auth_;
     std::atomic<int64_t> clockOffset_{0};
     std::unique_ptr<Syllabus> syllabus_;
-    std::unique_ptr<StatementStore> store_;
     std::unique_ptr<ProgressCache> progress_;
     std::unique_ptr<StatementWriter> writer_;
     std::unique_ptr<boost::asio::ssl::context> tlsContext_;

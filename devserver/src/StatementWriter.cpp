@@ -6,14 +6,13 @@
 #include <stdexcept>
 
 #include "Context.h"
-#include "Database.h"
-#include "StatementStore.h"
+#include "Store.h"
 
 namespace zr::devserver {
 
-StatementWriter::StatementWriter(Database& db, StatementStore& store, ProgressCache& progress,
+StatementWriter::StatementWriter(Store& store, ProgressCache& progress,
                                  std::function<int64_t()> now)
-    : db_(db), store_(store), progress_(progress), now_(std::move(now)) {
+    : store_(store), progress_(progress), now_(std::move(now)) {
     thread_ = std::thread([this] { Run(); });
 }
 
@@ -26,7 +25,7 @@ StatementWriter::~StatementWriter() {
     thread_.join();
 }
 
-size_t StatementWriter::Store(const std::vector<CheckedStatement>& statements) {
+size_t StatementWriter::StoreNow(const std::vector<CheckedStatement>& statements) {
     Job job;
     job.statements = &statements;
     bool wake = false;
@@ -119,7 +118,6 @@ void StatementWriter::Run() {
 }
 
 void StatementWriter::Commit(const std::vector<Job*>& jobs) {
-    std::lock_guard dbLock(db_.Mutex());
     std::string failure;
     if (!Write(jobs, failure)) {
         // One request's statements must not fail the others': each on its own.
@@ -129,6 +127,7 @@ void StatementWriter::Commit(const std::vector<Job*>& jobs) {
         }
     }
     // The summaries kept for the students take the new statements.
+    std::vector<std::string> actors;
     for (Job* job : jobs) {
         if (!job->failure.empty()) continue;
         for (size_t i = 0; i < job->rows.size(); ++i) {
@@ -137,24 +136,40 @@ void StatementWriter::Commit(const std::vector<Job*>& jobs) {
                 progress_.Arrived(s.actorId, s.kind, s.verb, job->rows[i], job->at, s.main.get(),
                                   s.quiz.get());
             }
+            if (store_.Shared() && std::find(actors.begin(), actors.end(), s.actorId) == actors.end()) {
+                actors.push_back(s.actorId);
+            }
         }
+    }
+    if (actors.empty()) return;
+    // Other processes rank by the totals in the store: they are written before
+    // the inserts are answered. The statements are stored whatever happens here.
+    try {
+        progress_.Publish(actors);
+    } catch (const std::exception& e) {
+        LogWarning(std::string("the leaderboard totals could not be written: ") + e.what());
     }
 }
 
 bool StatementWriter::Write(const std::vector<Job*>& jobs, std::string& failure) {
     try {
-        StoreTransaction tx(db_, store_);
+        // All the group's statements in one call, which is one transaction.
+        std::vector<const CheckedStatement*> all;
+        for (Job* job : jobs) {
+            for (const auto& s : *job->statements) all.push_back(&s);
+        }
         const int64_t now = now_();
+        const std::vector<int64_t> rows = store_.InsertStatements(all, now);
+        size_t at = 0;
         for (Job* job : jobs) {
             job->stored = 0;
             job->rows.clear();
             job->at = now;
-            for (const auto& s : *job->statements) {
-                job->rows.push_back(store_.Insert(s, now));
+            for (size_t i = 0; i < job->statements->size(); ++i) {
+                job->rows.push_back(rows[at++]);
                 if (job->rows.back() != 0) ++job->stored;
             }
         }
-        tx.Commit();
         return true;
     } catch (const std::exception& e) {
         failure = e.what();

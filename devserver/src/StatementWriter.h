@@ -20,12 +20,11 @@
 
 namespace zr::devserver {
 
-class StatementStore;
+class Store;
 
 class StatementWriter {
   public:
-    StatementWriter(Database& db, StatementStore& store, ProgressCache& progress,
-                    std::function<int64_t()> now);
+    StatementWriter(Store& store, ProgressCache& progress, std::function<int64_t()> now);
     // Commits what is still queued, then ends the writing thread.
     ~StatementWriter();
     StatementWriter(const StatementWriter&) = delete;
@@ -33,7 +32,7 @@ class StatementWriter {
 
     // Blocks until the statements are committed; the number newly stored
     // (the others were stored before). Throws when they could not be stored.
-    size_t Store(const std::vector<CheckedStatement>& statements);
+    size_t StoreNow(const std::vector<CheckedStatement>& statements);
     // The same without waiting: `done` is called on the writing thread once
     // they are committed, with the number newly stored, or with what failed.
     using Done = std::function<void(size_t stored, const std::string& failure)>;
@@ -54,11 +53,10 @@ class StatementWriter {
     void Run();
 
     void Commit(const std::vector<Job*>& jobs);
-    // Writes the jobs in one transaction; false (rolled back) on a failure.
+    // Writes the jobs as one transaction; false (rolled back) on a failure.
     bool Write(const std::vector<Job*>& jobs, std::string& failure);
 
-    Database& db_;
-    StatementStore& store_;
+    Store& store_;
     ProgressCache& progress_;
     std::function<int64_t()> now_;
     std::mutex mutex_;

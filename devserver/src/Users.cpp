@@ -4,7 +4,6 @@
 #include <array>
 
 #include "Auth.h"
-#include "Database.h"
 #include "Json.h"
 #include "School.h"
 #include "data/RequestSigning.h"
@@ -13,32 +12,8 @@ namespace zr::devserver {
 
 namespace {
 
-constexpr const char* kColumns =
-    "id, user_mobile, country_code, first_name, last_name, username, avatar, user_email, "
-    "lang_pref, board_name, grade_name, grade_id, school_id, user_token, seeded";
-
 constexpr std::array<std::string_view, 11> kAvatars = {
     "I", "II", "III", "IV", "V", "VI", "VII", "VIII", "Doctor", "Scientist", "Engineer"};
-
-UserRow ReadRow(const Statement& q) {
-    UserRow u;
-    u.id = q.Int(0);
-    u.user_mobile = q.Text(1);
-    u.country_code = q.Text(2);
-    u.first_name = q.Text(3);
-    u.last_name = q.Text(4);
-    u.username = q.Text(5);
-    u.avatar = q.Text(6);
-    u.user_email = q.Text(7);
-    u.lang_pref = q.Text(8);
-    u.board_name = q.Text(9);
-    u.grade_name = q.Text(10);
-    u.grade_id = static_cast<int32_t>(q.Int(11));
-    u.school_id = static_cast<int32_t>(q.Int(12));
-    u.user_token = q.Text(13);
-    u.seeded = q.Int(14) != 0;
-    return u;
-}
 
 bool PlainText(const std::string& s, size_t maxBytes) {
     if (s.size() > maxBytes) return false;
@@ -63,49 +38,6 @@ std::string Trimmed(std::string s) {
 
 }  // namespace
 
-std::optional<UserRow> FindUserByMobile(Database& db, std::string_view mobile) {
-    Statement q(db, std::string("SELECT ") + kColumns + " FROM users WHERE user_mobile = ?1");
-    q.Bind(1, mobile);
-    if (!q.Step()) return std::nullopt;
-    return ReadRow(q);
-}
-
-std::optional<UserRow> FindUserById(Database& db, std::string_view id) {
-    int64_t value = 0;
-    for (const char c : id) {
-        if (c < '0' || c > '9' || value > 1'000'000'000'000) return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    if (id.empty()) return std::nullopt;
-    Statement q(db, std::string("SELECT ") + kColumns + " FROM users WHERE id = ?1");
-    q.Bind(1, value);
-    if (!q.Step()) return std::nullopt;
-    return ReadRow(q);
-}
-
-UserRow CreateUser(Database& db, std::string_view mobile, std::string_view countryCode, int64_t now,
-                   bool seeded) {
-    Statement q(db,
-                "INSERT INTO users(user_mobile, country_code, school_id, user_token, seeded, "
-                "created_at) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
-    q.Bind(1, mobile).Bind(2, countryCode).Bind(3, int64_t{kSchoolId});
-    q.Bind(4, RandomText(32)).Bind(5, int64_t{seeded ? 1 : 0}).Bind(6, now);
-    q.Run();
-    return *FindUserById(db, std::to_string(db.LastInsertId()));
-}
-
-void SaveUser(Database& db, const UserRow& u) {
-    Statement q(db,
-                "UPDATE users SET country_code = ?2, first_name = ?3, last_name = ?4, "
-                "username = ?5, avatar = ?6, user_email = ?7, lang_pref = ?8, board_name = ?9, "
-                "grade_name = ?10, grade_id = ?11, school_id = ?12 WHERE id = ?1");
-    q.Bind(1, u.id).Bind(2, u.country_code).Bind(3, u.first_name).Bind(4, u.last_name);
-    q.Bind(5, u.username).Bind(6, u.avatar).Bind(7, u.user_email).Bind(8, u.lang_pref);
-    q.Bind(9, u.board_name).Bind(10, u.grade_name).Bind(11, int64_t{u.grade_id});
-    q.Bind(12, int64_t{u.school_id});
-    q.Run();
-}
-
 void Users::Register(Router& router) {
     router.Add("POST", "/user",
                Signed(context_, [this](const auto& req, auto& res) { Post(req, res); }));
@@ -129,8 +61,7 @@ std::optional<Users::Refusal> Users::CheckSignIn(const Request& req, const std::
     if (context_.compat) return std::nullopt;
     if (const auto student = TokenStudent(context_, req)) {
         // A signed-in student reads and changes their own record only.
-        std::lock_guard lock(context_.db->Mutex());
-        const auto found = FindUserByMobile(*context_.db, mobile);
+        const auto found = context_.store->UserByMobile(mobile);
         if (!found || found->id != *student) return Refusal{403, "the token is not this student's"};
         return std::nullopt;
     }
@@ -313,18 +244,20 @@ void Users::Post(const Request& req, Response& res) {
     }
 
     const auto school = GreenValleySchool(context_.assetsBase);
-    std::unique_lock lock(context_.db->Mutex());
-    Transaction tx(*context_.db);
-    auto found = FindUserByMobile(*context_.db, change->mobile);
-    UserRow u = found ? *found
-                      : CreateUser(*context_.db, change->mobile, change->dialling.value_or(""),
-                                   context_.now());
-    if (!ApplyUserChange(*change, school, u, error)) return SendError(res, 400, error);
-    SaveUser(*context_.db, u);
-    tx.Commit();
-    lock.unlock();
-    // The progress is kept by its own cache, which takes the database's lock
-    // only briefly when it must read a history.
+    // Found or made, changed and saved as one transaction: a refused change
+    // rolls it all back, even the making.
+    Store& store = *context_.store;
+    UserRow u;
+    bool refused = false;
+    store.Atomically([&] {
+        u = store.FindOrCreateUser(change->mobile, change->dialling.value_or(""), context_.now(),
+                                   false);
+        refused = !ApplyUserChange(*change, school, u, error);
+        if (refused) throw Abandon{};
+        store.SaveUser(u);
+    });
+    if (refused) return SendError(res, 400, error);
+    // The progress is kept by its own cache, outside the transaction.
     auto record = Record(u);
     if (!context_.compat) {
         // Only the hash is kept, so the token is shown once, at sign-in.

@@ -10,37 +10,10 @@
 
 #include "Context.h"
 #include "Progress.h"
+#include "Store.h"
 #include "data/records/MainUserData.h"
 
 namespace zr::devserver {
-
-struct UserRow {
-    int64_t id = 0;
-    std::string user_mobile;
-    std::string country_code;
-    std::string first_name;
-    std::string last_name;
-    std::string username;
-    std::string avatar;
-    std::string user_email;
-    std::string lang_pref;
-    std::string board_name;
-    std::string grade_name;
-    int32_t grade_id = 0;
-    int32_t school_id = 0;
-    std::string user_token;
-    bool seeded = false;
-
-    Learner AsLearner() const { return {std::to_string(id), board_name, grade_name, lang_pref}; }
-};
-
-// Row access; the caller holds the database mutex.
-std::optional<UserRow> FindUserByMobile(Database& db, std::string_view mobile);
-std::optional<UserRow> FindUserById(Database& db, std::string_view id);
-// Inserts a new student of the school with empty syllabus choices.
-UserRow CreateUser(Database& db, std::string_view mobile, std::string_view countryCode, int64_t now,
-                   bool seeded = false);
-void SaveUser(Database& db, const UserRow& user);
 
 // A /user body whose members passed the checks that need no stored record.
 struct UserChange {
@@ -66,7 +39,7 @@ class Users {
         : context_(context), progress_(progress) {}
     void Register(Router& router);
 
-    // The full record; the caller holds the database mutex.
+    // The full record.
     MainUserData::Root Record(const UserRow& user);
 
   private:

@@ -3,7 +3,8 @@
 //   zozurud-devserver [--data DIR] [--host H] [--port N] [--http-port N]
 //                     [--syllabus DIR] [--videos DIR] [--quizzes FILE]
 //                     [--threads N] [--max-connections N] [--log] [--compat]
-//                     [--otp-overall-limit N] [--test-clock]
+//                     [--otp-overall-limit N] [--test-clock] [--database postgresql://...]
+//   zozurud-devserver [--data DIR] --copy-to postgresql://...
 //
 // Prints "ready <api_base_url>" once it serves, and "otp <mobile> <code>" for
 // every one-time code. Ctrl-C (or SIGTERM) stops it cleanly.
@@ -18,6 +19,7 @@
 #include <string_view>
 
 #include "Server.h"
+#include "StoreCopy.h"
 
 #ifndef ZR_DEVSERVER_SOURCE_DIR
 #define ZR_DEVSERVER_SOURCE_DIR "."
@@ -30,6 +32,8 @@ constexpr const char* kUsage =
     "                         [--syllabus DIR] [--videos DIR] [--quizzes FILE]\n"
     "                         [--threads N] [--max-connections N] [--log] [--compat]\n"
     "                         [--otp-overall-limit N] [--test-clock]\n"
+    "                         [--database postgresql://...]\n"
+    "       zozurud-devserver [--data DIR] --copy-to postgresql://...\n"
     "  --data DIR       data folder: keys, secrets, database, zozurud.json (default "
     "devserver-data)\n"
     "  --host H         address to listen on (default 127.0.0.1)\n"
@@ -48,7 +52,12 @@ constexpr const char* kUsage =
     "  --otp-overall-limit N  one-time codes for all numbers together in 10 minutes\n"
     "                   (default 200)\n"
     "  --test-clock     for tests: POST /_test/clock {\"advance\": seconds} (loopback)\n"
-    "                   moves the clock of code expiry, locks and limits on\n";
+    "                   moves the clock of code expiry, locks and limits on\n"
+
+    "  --database URL   keep the data in this PostgreSQL database, which several\n"
+    "                   processes may share (default: devserver.db in the data folder)\n"
+    "  --copy-to URL    copy the data folder's school into this empty PostgreSQL\n"
+    "                   database, check the counts and end\n";
 
 std::optional<int> Number(const std::string& text, int low, int high) {
     char* end = nullptr;
@@ -65,6 +74,7 @@ int main(int argc, char** argv) {
     options.syllabusDir = source + "/syllabus";
     options.videoDir = source + "/assets/videos";
     bool httpPortGiven = false;
+    std::string copyTo;
 
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -134,9 +144,31 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.otpOverallLimit = *n;
+        } else if (arg == "--database" || arg == "--copy-to") {
+            const std::string address = take();
+            if (!zr::devserver::IsPostgresAddress(address)) {
+                std::cerr << arg << " needs a postgresql:// address\n";
+                return 2;
+            }
+            (arg == "--database" ? options.database : copyTo) = address;
         } else {
             std::cerr << "unknown option " << arg << "\n" << kUsage;
             return 2;
+        }
+    }
+    if (!copyTo.empty()) {
+        if (!options.database.empty()) {
+            std::cerr << "--copy-to copies the data folder's SQLite file; --database is not used\n";
+            return 2;
+        }
+        try {
+            const auto n = zr::devserver::CopySchool(options.dataDir + "/devserver.db", copyTo);
+            std::cout << "copied " << n.users << " users, " << n.statements << " statements and "
+                      << n.analytics << " analytics messages; the counts agree" << std::endl;
+            return 0;
+        } catch (const std::exception& e) {
+            std::cerr << "zozurud-devserver: " << e.what() << "\n";
+            return 1;
         }
     }
     if (options.port == 0 && !httpPortGiven) options.httpPort = 0;

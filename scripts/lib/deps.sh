@@ -11,6 +11,7 @@ ZR_DEBIAN_PACKAGES=(
   qml6-module-qtwebengine qml6-module-qtmultimedia
   libjs-katex fonts-noto-core xvfb xauth openssl
   python3-pyatspi at-spi2-core dbus-x11
+  libpq-dev postgresql-15 nginx
 )
 
 zr_install_deps() {

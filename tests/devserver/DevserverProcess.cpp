@@ -1,15 +1,20 @@
 #include "DevserverProcess.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <simdjson.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
 
 #include "data/RequestSigning.h"
 
@@ -24,7 +29,40 @@ int PortOf(const std::string& url) {
     return colon == std::string::npos ? 0 : std::atoi(url.c_str() + colon + 1);
 }
 
+std::string FirstLine(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
 }  // namespace
+
+std::string TestPostgresCluster() {
+    const char* file = std::getenv("ZR_TEST_POSTGRES");
+    return file == nullptr || *file == '\0' ? std::string() : FirstLine(file);
+}
+
+std::string NewTestDatabase() {
+    const std::string cluster = TestPostgresCluster();
+    if (cluster.empty()) return {};
+    std::random_device random;
+    const std::string name = "t" + std::to_string(getpid()) + "_" + std::to_string(random() % 1000000);
+    // Debian's client program, so that no test program needs libpq itself.
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        execlp("createdb", "createdb", "-h", cluster.c_str(), "-U", "zozurud", name.c_str(),
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    const bool made = pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+                      WEXITSTATUS(status) == 0;
+    if (!made) ADD_FAILURE() << "no test database " << name << " on " << cluster;
+    return made ? "postgresql:///" + name + "?host=" + cluster + "&user=zozurud" : std::string();
+}
 
 DevserverProcess::DevserverProcess(std::string dataDir, std::vector<std::string> extraArgs)
     : dataDir_(std::move(dataDir)) {
@@ -46,6 +84,24 @@ DevserverProcess::DevserverProcess(std::string dataDir, std::vector<std::string>
     std::vector<std::string> args = {
         ZR_DEVSERVER_BINARY, "--data",   dataDir_,         "--port",    "0", "--syllabus",
         data + "/syllabus",  "--videos", data + "/videos", "--threads", "16"};
+    auto database = std::find(extraArgs.begin(), extraArgs.end(), "--database");
+    const bool given = database != extraArgs.end() && database + 1 != extraArgs.end();
+    if (given && (database + 1)->empty()) {
+        // "--database" "": the SQLite file, also on the test cluster.
+        extraArgs.erase(database, database + 2);
+        database = extraArgs.end();
+    }
+    if (!given && !TestPostgresCluster().empty()) {
+        const std::string file = dataDir_ + "/test-database";
+        database_ = FirstLine(file);
+        if (database_.empty()) {
+            database_ = NewTestDatabase();
+            std::ofstream(file) << database_ << "\n";
+        }
+        args.insert(args.end(), {"--database", database_});
+    } else if (database != extraArgs.end()) {
+        database_ = *(database + 1);
+    }
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     const std::string errorLog = dataDir_ + "/stderr.log";
     pid_ = fork();

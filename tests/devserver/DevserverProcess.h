@@ -27,6 +27,8 @@ class DevserverProcess {
   public:
     // Starts the server on `dataDir` (a new temporary folder when empty) and
     // waits for its ready line; fails the current test when it does not come.
+    // On the test cluster (above) the folder's first server gets a new
+    // database, and later ones on the same folder the same one.
     explicit DevserverProcess(std::string dataDir = "", std::vector<std::string> extraArgs = {});
     ~DevserverProcess();
     DevserverProcess(const DevserverProcess&) = delete;
@@ -38,6 +40,8 @@ class DevserverProcess {
 
     const std::string& DataDir() const { return dataDir_; }
     const Config& config() const { return config_; }
+    // The PostgreSQL database it runs on; empty for SQLite.
+    const std::string& Database() const { return database_; }
     int HttpsPort() const { return httpsPort_; }
     int HttpPort() const { return httpPort_; }
     int Pid() const { return pid_; }
@@ -59,6 +63,7 @@ class DevserverProcess {
     void ReadOutput(int fd);
 
     std::string dataDir_;
+    std::string database_;
     bool ownsDir_ = false;
     int pid_ = -1;
     bool ready_ = false;
@@ -71,6 +76,13 @@ class DevserverProcess {
     std::vector<std::string> lines_;
     std::vector<bool> taken_;
 };
+
+// The throwaway PostgreSQL cluster the tests of the PostgreSQL store run on
+// (its folder, named by the file in ZR_TEST_POSTGRES); empty when there is
+// none, and then every server keeps its data in SQLite.
+std::string TestPostgresCluster();
+// A new, empty database on that cluster: its postgresql:// address.
+std::string NewTestDatabase();
 
 // The text of a JSON member, for quick checks of answers.
 std::string JsonMember(const std::string& json, const std::string& key);

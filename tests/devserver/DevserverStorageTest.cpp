@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "DevserverFixture.h"
+#include "DevserverStorage.h"
 #include "data/records/MainUserData.h"
 #include "data/records/QuizData.h"
 
@@ -30,48 +31,6 @@ namespace zr::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string NewFolder() {
-    std::string pattern = (fs::temp_directory_path() / "zr-devserver-XXXXXX").string();
-    return mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// A new student of `server` on the fixture syllabus; their id.
-std::string NewStudent(DevserverProcess& server, const std::string& mobile) {
-    auto client = server.Client();
-    auto r = client->Post(server.Signed("/user"), {{"Authorization", "1"}},
-                          "{\"user_mobile\":\"" + mobile +
-                              "\",\"board_name\":\"Sunrise Board\",\"grade_name\":\"VI\","
-                              "\"lang_pref\":\"en\"}",
-                          "application/json");
-    return r && r->status == 200 ? JsonMember(r->body, "id") : std::string();
-}
-
-// The context time stamps of every statement the server keeps for a student.
-std::set<std::string> StoredStamps(DevserverProcess& server, const std::string& userId) {
-    auto client = server.Client();
-    auto r = client->Get(server.Signed("/_test/statements?user_id=" + userId));
-    std::set<std::string> stamps;
-    EXPECT_TRUE(r && r->status == 200);
-    if (!r || r->status != 200) return stamps;
-    simdjson::dom::parser parser;
-    simdjson::dom::array rows;
-    EXPECT_EQ(parser.parse(r->body)["statements"].get_array().get(rows), simdjson::SUCCESS);
-    for (simdjson::dom::element row : rows) {
-        std::string_view stamp;
-        if (row["statement"]["context"]["timestamp"].get(stamp) == simdjson::SUCCESS) {
-            stamps.emplace(stamp);
-        }
-    }
-    return stamps;
-}
 
 // Runs the server on `dir` until it ends by itself (5 s at most): its exit
 // status, and its standard error in `errors`.
@@ -250,64 +209,6 @@ TEST(DevserverStorage, TheDatabaseFilesAreTheOwnersAlone) {
         ASSERT_EQ(stat((server.DataDir() + "/" + name).c_str(), &st), 0) << name;
         EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
     }
-}
-
-// Inserts of distinct statements from `clients` threads until `stop`; the
-// time stamps of those the server acknowledged.
-class Inserters {
-  public:
-    Inserters(DevserverProcess& server, const std::vector<std::string>& users, int clients,
-              int perClient, std::string tag)
-        : server_(server) {
-        for (int t = 0; t < clients; ++t) {
-            threads_.emplace_back([this, &users, t, perClient, tag] {
-                auto client = server_.Client();
-                client->set_read_timeout(20);
-                const std::string& user = users[static_cast<size_t>(t) % users.size()];
-                for (int i = 0; i < perClient && !stop_; ++i) {
-                    const std::string stamp =
-                        tag + " " + std::to_string(t) + " " + std::to_string(i);
-                    auto r = client->Post(
-                        server_.Signed("/insert-records"),
-                        ToJson(IslandStatement(user, "what-is-a-fraction", i % 100, stamp)),
-                        "application/json");
-                    if (r && r->status == 200 && JsonMember(r->body, "code") == "1") {
-                        std::lock_guard lock(mutex_);
-                        acknowledged_[user].insert(stamp);
-                    }
-                }
-            });
-        }
-    }
-    // Until every client has sent all its statements.
-    void Wait() {
-        for (auto& t : threads_) t.join();
-        threads_.clear();
-    }
-    void Join() {
-        stop_ = true;
-        Wait();
-    }
-    std::map<std::string, std::set<std::string>> Acknowledged() {
-        std::lock_guard lock(mutex_);
-        return acknowledged_;
-    }
-
-  private:
-    DevserverProcess& server_;
-    std::vector<std::thread> threads_;
-    std::atomic<bool> stop_{false};
-    std::mutex mutex_;
-    std::map<std::string, std::set<std::string>> acknowledged_;
-};
-
-size_t Missing(DevserverProcess& server, const std::map<std::string, std::set<std::string>>& sent) {
-    size_t missing = 0;
-    for (const auto& [user, stamps] : sent) {
-        const auto stored = StoredStamps(server, user);
-        for (const auto& s : stamps) missing += stored.count(s) == 0;
-    }
-    return missing;
 }
 
 TEST(DevserverStorage, EveryAcknowledgedStatementOfManyClientsIsStored) {

@@ -1,0 +1,351 @@
+// The PostgreSQL store as a school with several processes meets it: two
+// processes on one database, alone and behind nginx, agree on everything;
+// limits hold across both; nothing acknowledged is lost when one is killed;
+// and a school's SQLite data is copied over whole.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "DevserverStorage.h"
+#include "NginxProcess.h"
+#include "data/records/MainUserData.h"
+
+namespace zr::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The other process of a school: the same data folder (secrets, certificate)
+// and the same database. Only this one logs its requests.
+std::unique_ptr<DevserverProcess> SecondProcess(const DevserverProcess& first) {
+    return std::make_unique<DevserverProcess>(
+        first.DataDir(), std::vector<std::string>{"--database", first.Database(), "--log"});
+}
+
+std::string Leaderboard(TestClient& client, const std::string& userId) {
+    auto r = client.Post("/leaderboardapp",
+                         "{\"board_id\":\"Sunrise Board\",\"grade_id\":\"VI\","
+                         "\"numberOfRecords\":\"20\",\"school_id\":\"1\",\"user_id\":\"" +
+                             userId + "\"}",
+                         "application/json");
+    return r && r->status == 200 ? r->body : "failed";
+}
+
+std::string History(const DevserverProcess& signer, TestClient& client, const std::string& id) {
+    auto r = client.Get(signer.Signed("/lrs?verb=COMPLETED&user_id=" + id));
+    return r && r->status == 200 ? r->body : "failed";
+}
+
+MainUserData::Root Record(const DevserverProcess& signer, TestClient& client,
+                          const std::string& mobile) {
+    auto r = client.Post(signer.Signed("/user"), {{"Authorization", "1"}},
+                         "{\"user_mobile\":\"" + mobile + "\"}", "application/json");
+    EXPECT_TRUE(r && r->status == 200);
+    auto record = FromJson<MainUserData::Root>(r ? r->body : "");
+    EXPECT_TRUE(record) << record.error();
+    return record ? *record : MainUserData::Root{};
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+class PostgresTwoProcesses : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(TestPostgresCluster().empty()) << "runs on the PostgreSQL test cluster";
+        first_ = std::make_unique<DevserverProcess>();
+        ASSERT_TRUE(first_->Ready());
+        second_ = SecondProcess(*first_);
+        ASSERT_TRUE(second_->Ready());
+    }
+    std::unique_ptr<DevserverProcess> first_;
+    std::unique_ptr<DevserverProcess> second_;
+};
+
+TEST_F(PostgresTwoProcesses, SignInThroughOnePlayThroughTheOtherAndBothAgree) {
+    const std::string id = NewStudent(*first_, "9300000001");
+    ASSERT_FALSE(id.empty());
+    auto a = first_->Client();
+    auto b = second_->Client();
+    for (const auto& [topic, stamp] : {std::pair{"what-is-a-fraction", "08-03-2024 10:00:00"},
+                                       std::pair{"comparing-fractions", "08-03-2024 10:05:00"}}) {
+        auto r = b->Post(second_->Signed("/insert-records"),
+                         ToJson(IslandStatement(id, topic, 80, stamp)), "application/json");
+        ASSERT_TRUE(r && r->status == 200) << (r ? r->body : r.error());
+    }
+    // The first process learns of the statements from the store alone.
+    const auto viaFirst = Record(*first_, *a, "9300000001");
+    EXPECT_EQ(viaFirst.learning_currency, 160);
+    ASSERT_EQ(viaFirst.subjectDetails.size(), 1u);
+    EXPECT_EQ(ToJson(viaFirst.subjectDetails), ToJson(Record(*first_, *b, "9300000001").subjectDetails));
+
+    NginxProcess nginx(first_->DataDir(), {first_->HttpsPort(), second_->HttpsPort()});
+    ASSERT_TRUE(nginx.Ready());
+    auto front = nginx.Client();
+    const std::string board = Leaderboard(*a, id);
+    EXPECT_NE(board.find("\"userRank\""), std::string::npos) << board;
+    const std::string history = History(*first_, *a, id);
+    EXPECT_EQ(Count(history, "\"verb\":\"COMPLETED\""), 2u) << history;
+    // Asked twice through nginx, so that each process answers once.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(Leaderboard(*b, id), board);
+        EXPECT_EQ(Leaderboard(*front, id), board);
+        EXPECT_EQ(History(*first_, *b, id), history);
+        EXPECT_EQ(History(*first_, *front, id), history);
+    }
+}
+
+TEST_F(PostgresTwoProcesses, TheCodeRequestLimitHoldsAcrossBoth) {
+    NginxProcess nginx(first_->DataDir(), {first_->HttpsPort(), second_->HttpsPort()});
+    ASSERT_TRUE(nginx.Ready());
+    auto a = first_->Client();
+    auto b = second_->Client();
+    auto front = nginx.Client();
+    const auto ask = [](TestClient& c) {
+        auto r = c.Post("/send/otp-to-verify-mobile",
+                        "{\"user_mobile\":\"9300000002\",\"country_code\":\"+91\"}",
+                        "application/json");
+        return r ? r->status : -1;
+    };
+    TestClient* order[] = {a.get(), b.get(), front.get(), a.get(), b.get()};
+    for (TestClient* c : order) EXPECT_EQ(ask(*c), 200);
+    for (TestClient* c : {a.get(), b.get(), front.get()}) EXPECT_EQ(ask(*c), 429);
+}
+
+TEST_F(PostgresTwoProcesses, EveryAcknowledgedInsertThroughNginxIsStoredAlsoWhenOneIsKilled) {
+    NginxProcess nginx(first_->DataDir(), {first_->HttpsPort(), second_->HttpsPort()});
+    ASSERT_TRUE(nginx.Ready());
+    std::vector<std::string> users;
+    for (int i = 0; i < 10; ++i) users.push_back(NewStudent(*first_, "93100000" + std::to_string(10 + i)));
+    const auto viaNginx = [&nginx] {
+        auto c = nginx.Client();
+        return c;
+    };
+    {
+        Inserters inserters(*first_, users, 200, 20, "spread", viaNginx);
+        inserters.Wait();
+        const auto sent = inserters.Acknowledged();
+        size_t count = 0;
+        for (const auto& [user, stamps] : sent) count += stamps.size();
+        EXPECT_EQ(count, 4000u);
+        EXPECT_EQ(Missing(*first_, sent), 0u);
+        EXPECT_EQ(Missing(*second_, sent), 0u);
+    }
+    // Both processes took inserts.
+    const size_t bySecond = Count(ReadAll(first_->DataDir() + "/stderr.log"), "POST /insert-records 200");
+    EXPECT_GT(bySecond, 1000u);
+    EXPECT_LT(bySecond, 3000u);
+
+    // The second one killed while the inserts go on: what was acknowledged
+    // (by it, or by the first when nginx passed a request on) is kept, and
+    // the first serves on.
+    Inserters inserters(*first_, users, 16, 100000, "kill", viaNginx);
+    const auto acknowledged = [&] {
+        size_t n = 0;
+        for (const auto& [user, stamps] : inserters.Acknowledged()) n += stamps.size();
+        return n;
+    };
+    for (int i = 0; i < 2000 && acknowledged() < 200; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    second_->Stop(SIGKILL);
+    const size_t before = acknowledged();
+    for (int i = 0; i < 2000 && acknowledged() < before + 200; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    inserters.Join();
+    const auto sent = inserters.Acknowledged();
+    size_t count = 0;
+    for (const auto& [user, stamps] : sent) count += stamps.size();
+    EXPECT_GE(count, before + 200) << "the inserts went on through the first process";
+    EXPECT_EQ(Missing(*first_, sent), 0u) << "of " << count;
+    EXPECT_EQ(Leaderboard(*first_->Client(), users[0]), Leaderboard(*nginx.Client(), users[0]));
+}
+
+// The rows of a table, in id order, as one text: for comparing two stores.
+std::string SqliteRows(sqlite3* db, const std::string& table, const std::string& order) {
+    sqlite3_stmt* q = nullptr;
+    std::string out;
+    if (sqlite3_prepare_v2(db, ("SELECT * FROM " + table + " ORDER BY " + order).c_str(), -1, &q,
+                           nullptr) != SQLITE_OK) {
+        return "unreadable";
+    }
+    const int columns = sqlite3_column_count(q);
+    while (sqlite3_step(q) == SQLITE_ROW) {
+        for (int i = 0; i < columns; ++i) {
+            // As COPY writes it.
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(q, i));
+            if (text == nullptr) out += "\\N";
+            for (; text != nullptr && *text != '\0'; ++text) {
+                switch (*text) {
+                    case '\\': out += "\\\\"; break;
+                    case '\t': out += "\\t"; break;
+                    case '\n': out += "\\n"; break;
+                    case '\r': out += "\\r"; break;
+                    default: out += *text;
+                }
+            }
+            out += i + 1 < columns ? '\t' : '\n';
+        }
+    }
+    sqlite3_finalize(q);
+    return out;
+}
+
+std::string SqliteColumns(sqlite3* db, const std::string& table) {
+    sqlite3_stmt* q = nullptr;
+    std::string out;
+    sqlite3_prepare_v2(db, ("SELECT name FROM pragma_table_info('" + table + "') ORDER BY cid").c_str(),
+                       -1, &q, nullptr);
+    while (sqlite3_step(q) == SQLITE_ROW) {
+        out += (out.empty() ? "" : ",") + std::string(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+    }
+    sqlite3_finalize(q);
+    return out;
+}
+
+// The same through Debian's psql, in COPY's text form.
+std::string PostgresRows(const std::string& database, const std::string& table,
+                         const std::string& columns, const std::string& order) {
+    const std::string out = NewFolder() + ".rows";
+    const std::string command = "psql -X -q -v ON_ERROR_STOP=1 '" + database + "' -c \"\\copy (SELECT " +
+                                columns + " FROM " + table + " ORDER BY " + order + ") TO '" + out +
+                                "'\"";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(status, 0) << command;
+    std::string rows = ReadAll(out);
+    fs::remove(out);
+    return rows;
+}
+
+// Runs the program with `args` until it ends: its exit status, and what it printed.
+int RunProgram(const std::vector<std::string>& args, std::string& output) {
+    const std::string log = NewFolder() + ".log";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(out, STDOUT_FILENO);
+        dup2(out, STDERR_FILENO);
+        std::vector<char*> argv;
+        std::vector<std::string> all = {ZR_DEVSERVER_BINARY};
+        all.insert(all.end(), args.begin(), args.end());
+        for (auto& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    output = ReadAll(log);
+    fs::remove(log);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(PostgresCopy, ASchoolOfAHundredThousandStatementsIsCopiedWhole) {
+    ASSERT_FALSE(TestPostgresCluster().empty()) << "runs on the PostgreSQL test cluster";
+    const std::string dir = NewFolder();
+    ASSERT_FALSE(dir.empty());
+    std::vector<std::string> users;
+    {
+        DevserverProcess sqlite(dir, {"--database", ""});
+        ASSERT_TRUE(sqlite.Ready());
+        for (int i = 0; i < 100; ++i) users.push_back(NewStudent(sqlite, "9320000" + std::to_string(100 + i)));
+        EXPECT_EQ(sqlite.Stop(SIGTERM), 0);
+    }
+    // The history, written straight into the file: islands and treasures of
+    // every student, as the server would have stored them.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir + "/devserver.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_stmt* insert = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "INSERT INTO statements(digest, actor_id, verb, kind, board_name, "
+                                 "grade_name, body, received_at) VALUES(?1, ?2, 'COMPLETED', ?3, "
+                                 "'Sunrise Board', 'VI', ?4, ?5)",
+                                 -1, &insert, nullptr),
+              SQLITE_OK);
+    for (int i = 0; i < 100000; ++i) {
+        const std::string& user = users[static_cast<size_t>(i) % users.size()];
+        auto s = IslandStatement(user, i % 3 == 0 ? "what-is-a-fraction" : "comparing-fractions",
+                                 i % 101, "copy " + std::to_string(i));
+        if (i % 7 == 0) {
+            s.learn_object_type = "Exam";
+            s.learn_object.type = "Exam";
+            s.result.score.knowledge_wealth = i % 97;
+            s.result.score.knowledge_currency = i % 89;
+        }
+        const std::string body = ToJson(s);
+        const std::string digest = "d" + std::to_string(i);
+        sqlite3_reset(insert);
+        sqlite3_bind_text(insert, 1, digest.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, user.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 3, s.learn_object_type.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 4, body.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(insert, 5, 1700000000 + i);
+        ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+    }
+    sqlite3_finalize(insert);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "INSERT INTO analytics(message_id, type, user_id, anonymous_id, event, "
+                           "name, body, received_at) VALUES('m-1', 'track', '1', '', 'opened', '', "
+                           "'{\"tab\":\"a\\tb\"}', 1)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    const std::string database = NewTestDatabase();
+    std::string output;
+    ASSERT_EQ(RunProgram({"--data", dir, "--copy-to", database}, output), 0) << output;
+    EXPECT_NE(output.find("the counts agree"), std::string::npos) << output;
+    for (const auto& [table, order] : {std::pair{"users", "id"}, std::pair{"statements", "id"},
+                                       std::pair{"analytics", "seq"}}) {
+        EXPECT_EQ(PostgresRows(database, table, SqliteColumns(db, table), order),
+                  SqliteRows(db, table, order))
+            << table;
+    }
+    sqlite3_close(db);
+
+    // Refused: a database that is not empty (this one now), a folder without a school.
+    const std::string empty = NewFolder();
+    for (const auto& [from, why] : {std::pair{dir, "not empty"}, std::pair{empty, "no school"}}) {
+        EXPECT_EQ(RunProgram({"--data", from, "--copy-to", database}, output), 1) << output;
+        EXPECT_NE(output.find(why), std::string::npos) << output;
+    }
+    fs::remove_all(empty);
+
+    // Both stores give every student the same progress and place.
+    DevserverProcess before(dir, {"--database", ""});
+    DevserverProcess after(dir, {"--database", database});
+    ASSERT_TRUE(before.Ready() && after.Ready());
+    auto old = before.Client();
+    auto copied = after.Client();
+    for (size_t i = 0; i < users.size(); i += 9) {
+        const std::string mobile = "9320000" + std::to_string(100 + i);
+        const auto a = Record(before, *old, mobile);
+        const auto b = Record(after, *copied, mobile);
+        EXPECT_EQ(a.id, b.id);
+        EXPECT_GT(a.learning_currency, 0);
+        EXPECT_EQ(a.user_token, b.user_token);
+        EXPECT_EQ(a.knowledge_wealth, b.knowledge_wealth);
+        EXPECT_EQ(a.knowledge_currency, b.knowledge_currency);
+        EXPECT_EQ(a.learning_currency, b.learning_currency);
+        EXPECT_EQ(ToJson(a.subjectDetails), ToJson(b.subjectDetails)) << mobile;
+        EXPECT_EQ(Leaderboard(*old, a.id), Leaderboard(*copied, b.id));
+    }
+    EXPECT_EQ(before.Stop(SIGTERM), 0);
+    EXPECT_EQ(after.Stop(SIGTERM), 0);
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace zr::test
