@@ -15,22 +15,15 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
-#include <QKeyEvent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QRegularExpression>
 
 #include <cstdio>
 #include <memory>
 
+#include "StudentWay.h"
 #include "UiTestSupport.h"
-#include "bridge/ControllerBridge.h"
 #include "core/GameManagerForGame.h"
 #include "data/json/Record.h"
 #include "data/records/MainSavedData.h"
-#include "platform/qt/QtHttpClient.h"
 #include "shell/AppShell.h"
 #include "shell/GameScene.h"
 #include "shell/PerformanceScene.h"
@@ -50,6 +43,7 @@ namespace {
 using zr::SceneName;
 using zr::uitest::Enabled;
 using zr::uitest::gAppShell;
+using zr::uitest::IslandRound;
 using zr::uitest::OnScene;
 using zr::uitest::Press;
 using zr::uitest::Pump;
@@ -57,51 +51,22 @@ using zr::uitest::Shot;
 using zr::uitest::Shown;
 using zr::uitest::ShownItem;
 using zr::uitest::Singleton;
+using zr::uitest::StartIsland;
 using zr::uitest::WaitForFrames;
 using zr::uitest::WaitUntil;
 using zr::uitest::WaitUntilStill;
 
-constexpr const char* kLoginCode = "GVS2024READY01";  // the backend's ready-made student
 constexpr const char* kSubject = "Maths";
-
-void Call(QObject* bridge, const char* op, const QVariantList& args = {}) {
-    qobject_cast<zr::qt::ControllerBridge*>(bridge)->call(QLatin1String(op), args);
-    WaitForFrames(gAppShell->window());
-}
-
-// The last one-time code the backend printed for `login`.
-QString CodeFor(const QString& login) {
-    const QRegularExpression line("^otp " + QRegularExpression::escape(login) + " (\\d{4})$",
-                                  QRegularExpression::MultilineOption);
-    QString code;
-    WaitUntil(
-        [&] {
-            QFile file(qEnvironmentVariable("ZR_UI_BACKEND_LOG"));
-            if (!file.open(QIODevice::ReadOnly)) return false;
-            auto it = line.globalMatch(QString::fromUtf8(file.readAll()));
-            while (it.hasNext()) code = it.next().captured(1);
-            return !code.isEmpty();
-        },
-        10000);
-    return code;
-}
 
 // ---- the backend's learning-record store ------------------------------------------------
 
 // The island statements the store holds for the signed-in student, by topic id.
 std::map<std::string, int> StoredIslands() {
-    zr::QtHttpClient http(zr::QtHttpClientSettings{gAppShell->config().tls_ca_file});
-    std::optional<zr::HttpResponse> answer;
-    http.Send(zr::APIHandler::Instance().ProgressRecordsRequest(),
-              [&](zr::HttpResponse r) { answer = std::move(r); });
-    WaitUntil([&] { return answer.has_value(); }, 15000);
     std::map<std::string, int> count;
-    if (!answer || !answer->ok) {
-        ADD_FAILURE() << "the store did not answer: " << (answer ? answer->error : "nothing");
-        return count;
-    }
-    auto records = zr::FromJson<zr::MainSavedData::RootBase>(answer->body);
-    EXPECT_TRUE(records) << answer->body;
+    const auto body = zr::uitest::AskBackend(zr::APIHandler::Instance().ProgressRecordsRequest());
+    if (!body) return count;
+    auto records = zr::FromJson<zr::MainSavedData::RootBase>(*body);
+    EXPECT_TRUE(records) << *body;
     if (!records) return count;
     for (const auto& s : records->body) {
         if (s.learn_object_type == "Quiz") ++count[s.learn_object_id];
@@ -131,65 +96,18 @@ std::optional<zr::MainSavedData::Root> StoredOnDevice(size_t topic) {
 
 // ---- the student's way ---------------------------------------------------------------------
 
-void SignIn() {
-    ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::RegistrationScreen); }, 20000))
-        << "a fresh installation opens sign-in";
-    QObject* signin = gAppShell->signin().screenBridge();
-    Press("getStartedButton");
-    Press("modeCode");
-    Call(signin, "SetLoginCode", {QString(kLoginCode)});
-    Call(signin, "SetTermsAccepted", {true});
-    Press("loginButton");
-    const QString code = CodeFor(kLoginCode);
-    ASSERT_EQ(code.size(), 4);
-    Call(signin, "SetOtpCode", {code});
-    Press("continueButtonForOtpConfirmation");
-}
-
-// From the home screen, the first chapter of the subject, to its island map.
-void OpenChapter() {
-    ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::SubjectChapterScreen); }, 30000))
-        << "the home screen did not open";
-    QObject* home = Singleton<QObject>("Home")->property("screen").value<QObject*>();
-    ASSERT_TRUE(WaitUntil(
-        [] { return !gAppShell->session().currentContentData.content.subjects.empty(); }, 20000));
-    Call(home, "OnSubjectClick", {QString(kSubject)});
-    ASSERT_TRUE(WaitUntil([] { return Shown("subjectPage"); }, 30000));
-    Call(home, "LoadParticularChapter", {0});
-    ASSERT_TRUE(
-        WaitUntil([] { return OnScene(SceneName::IslandScreen) && Shown("islandMap"); }, 30000))
-        << "the island map did not open";
-    EXPECT_TRUE(WaitUntilStill("islandMap"));
-}
-
-zr::QuestionController& Round() {
-    return Singleton<zr::qt::GameScene>("Game")->screen().questionController();
-}
-
 // Taps island `level`, reads its four slides and plays its questions right.
 void PlayIsland(int level, const char* shotPrefix) {
-    const QString island = QStringLiteral("island%1").arg(level);
-    Press(island.toLatin1().constData());
-    ASSERT_TRUE(WaitUntil(
-        [] { return OnScene(SceneName::LearnScene) || Shown("topicInstructionsPlay"); }, 30000));
-    if (!OnScene(SceneName::LearnScene)) {
-        Press("topicInstructionsPlay");
-        ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::LearnScene); }, 30000));
-    }
-    ASSERT_TRUE(WaitUntil([] { return Shown("learnPage"); }, 10000));
-    for (int i = 0; i < 3; ++i) Press("learnNext");
-    Press("learnPlay");
-    ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::GameScene) && Shown("answerT"); }, 15000))
-        << "the questions did not open";
-    EXPECT_EQ(Round().view().islandName, gAppShell->session().currentTopicName);
+    StartIsland(level);
+    if (::testing::Test::HasFatalFailure()) return;
 
     int answered = 0;
-    while (!Round().ended()) {
-        ASSERT_TRUE(WaitUntil([] { return Round().ended() || Enabled("answerT"); }, 15000));
-        if (Round().ended()) break;
+    while (!IslandRound().ended()) {
+        ASSERT_TRUE(WaitUntil([] { return IslandRound().ended() || Enabled("answerT"); }, 15000));
+        if (IslandRound().ended()) break;
         if (answered == 3)
             Shot(QStringLiteral("e2e-%1-last-question").arg(QLatin1String(shotPrefix)));
-        const bool isTrue = Round().questionResult == "T";
+        const bool isTrue = IslandRound().questionResult == "T";
         Press(isTrue ? "answerT" : "answerF");
         ++answered;
         ASSERT_LE(answered, 4) << "four right answers complete the island";
@@ -219,8 +137,8 @@ void ExpectBadge(int level) {
 }  // namespace
 
 TEST(RoundEndToEnd, Phase1PlaysAnIslandFromTheChapterAndTheStoreGetsItOnce) {
-    SignIn();
-    OpenChapter();
+    zr::uitest::SignInWithLoginCode();
+    zr::uitest::OpenChapter(kSubject);
     Shot("e2e-1-map-new-chapter");
     PlayIsland(1, "1");
     ExpectBadge(1);
@@ -234,7 +152,7 @@ TEST(RoundEndToEnd, Phase1PlaysAnIslandFromTheChapterAndTheStoreGetsItOnce) {
 
 TEST(RoundEndToEnd, Phase2WithTheBackendStoppedTheIslandStaysAndTheNextOneWaits) {
     // Signed in still: the home screen opens from the device's copy.
-    OpenChapter();
+    zr::uitest::OpenChapter(kSubject);
     ExpectBadge(1);
     Shot("e2e-2-map-offline");
     PlayIsland(2, "2");
@@ -251,7 +169,7 @@ TEST(RoundEndToEnd, Phase2WithTheBackendStoppedTheIslandStaysAndTheNextOneWaits)
 }
 
 TEST(RoundEndToEnd, Phase3TheNextOpeningOfTheMapSendsTheWaitingStatementOnce) {
-    OpenChapter();
+    zr::uitest::OpenChapter(kSubject);
     ExpectBadge(1);
     ExpectBadge(2);
     const auto& topics = gAppShell->session().currentChapterData.topic;

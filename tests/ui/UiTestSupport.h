@@ -159,6 +159,14 @@ inline QString TextOf(const QString& name) {
     return item ? item->property("text").toString() : QString();
 }
 
+// The page of the web view item `name` on show has loaded.
+inline bool PageLoaded(const QString& name) {
+    QQuickItem* item = ShownItem(name);
+    QObject* web = item ? item->property("webView").value<QObject*>() : nullptr;
+    return web && !web->property("loading").toBool() &&
+           web->property("loadProgress").toInt() == 100;
+}
+
 // Presses a control as the accessibility interface does, if it is on show and
 // enabled; whether it was pressed.
 inline bool TryPress(const QString& name) {
