@@ -25,6 +25,11 @@ TreasureScene::TreasureScene(AppShell& shell, QObject* parent) : QObject(parent)
         report_->PrevOrNextTreasureReview(a.value(0).toBool());
         return QVariant();
     });
+    b->Operation("OpenFormulaPopUp", [this](Args a) {
+        report_->OpenFormulaPopUp(a.value(0).toInt());
+        return QVariant();
+    });
+    b->Operation("PressFormulaDone", [this] { report_->PressFormulaDone(); });
     qmlRegisterSingletonInstance("Zozurud", 1, 0, "Treasure", this);
 }
 
@@ -39,7 +44,7 @@ void TreasureScene::MakeScreen() {
     report_ = std::make_unique<TreasureCompletionUI>(
         TreasureReportServices{shell_.session(), shell_.preferences(), shell_.audio(),
                                SegmentAnalytics::Instance(), shell_.navigation(),
-                               shell_.questionPages()});
+                               shell_.questionPages(), scheduler_});
     report_->OnViewChanged([this] { view_.Notify(); });
 }
 

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "platform/qt/QtScheduler.h"
 #include "reports/TreasureReportScreen.h"
 #include "shell/SigninScene.h"
 
@@ -30,6 +31,7 @@ class TreasureScene : public QObject {
     void MakeScreen();
 
     AppShell& shell_;
+    QtScheduler scheduler_;  // the formula pop-up's slide; outlives the report
     std::unique_ptr<TreasureCompletionUI> report_;
     ViewForward<TreasureCompletionView> view_{
         [this]() -> const TreasureCompletionView& { return report_->view(); }};

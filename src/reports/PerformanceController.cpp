@@ -8,10 +8,14 @@
 namespace zr {
 
 PerformanceController::PerformanceController(PerformanceServices services)
-    : s_(std::move(services)) {}
+    : s_(std::move(services)),
+      formula_(view_.formula, s_.scheduler, true,
+               [this](const std::string& event, const std::string& infoOf) {
+                   Track(event, JsonObject().Add("info_of", infoOf));
+               },
+               [this] { Changed(); }) {}
 
 PerformanceController::~PerformanceController() {
-    s_.scheduler.Cancel(closing_);
     if (playingWinSound_) s_.audio.StopLoop(kWinSound);
 }
 
@@ -134,38 +138,15 @@ void PerformanceController::PressMistake(int index) {
 }
 
 void PerformanceController::OpenFormulaPopUp(int formulaDecider) {
-    s_.scheduler.Cancel(closing_);
-    closing_ = kNoTask;
-    FormulaPopupView& f = view_.formula;
-    f.content = zr::OpenFormulaPopUp(formulaDecider, true);
-    if (!f.content.openEvent.empty()) {
-        Track(f.content.openEvent, JsonObject().Add("info_of", f.content.infoOf));
-    }
-    f.visible = true;
-    f.panelShown = true;
-    f.slideSeconds = kFormulaSlideSeconds;
-    Changed();
+    formula_.OpenFormulaPopUp(formulaDecider);
 }
 
 void PerformanceController::PressFormulaDone() {
-    FormulaPopupView& f = view_.formula;
-    if (!f.visible || !f.panelShown) return;
-    if (!f.content.doneEvent.empty()) {
-        Track(f.content.doneEvent, JsonObject().Add("info_of", f.content.infoOf));
-    }
-    f.panelShown = false;
-    f.slideSeconds = kFormulaSlideSeconds;
-    Changed();
-    closing_ = s_.scheduler.After(kFormulaSlideSeconds, [this] {
-        closing_ = kNoTask;
-        view_.formula.visible = false;
-        Changed();
-    });
+    formula_.PressFormulaDone();
 }
 
 void PerformanceController::Leave() {
-    s_.scheduler.Cancel(closing_);
-    closing_ = kNoTask;
+    formula_.Leave();
     if (playingWinSound_) s_.audio.StopLoop(kWinSound);
     playingWinSound_ = false;
 }

@@ -17,7 +17,7 @@
 #include "platform/Audio.h"
 #include "platform/Preferences.h"
 #include "platform/Scheduler.h"
-#include "reports/FormulaExplanations.h"
+#include "reports/FormulaPopup.h"
 #include "reports/PerformanceScores.h"
 
 namespace zr {
@@ -50,16 +50,6 @@ struct MistakeButtonView {
               ZR_F(answer), ZR_F(corrected))
 };
 
-struct FormulaPopupView {
-    bool visible = false;     // formulaPopup
-    bool panelShown = false;  // its panel in place (true) or below, over slideSeconds
-    double slideSeconds = 0;
-    FormulaExplanation content;
-    bool operator==(const FormulaPopupView&) const = default;
-    ZR_FIELDS(FormulaPopupView, ZR_F(visible), ZR_F(panelShown), ZR_F(slideSeconds),
-              ZR_F(content))
-};
-
 struct PerformanceView {
     // -1 not opened (or an unknown mode), 0 already played, 1 just played.
     int32_t mode = -1;
@@ -88,7 +78,6 @@ class PerformanceController {
     static constexpr const char* kPerformanceOrWinKey = "PerformanceOrWin";
     static constexpr const char* kWinSound = "AudioClips/Common/WinScreen";
     static constexpr float kWinSoundVolume = 0.3f;
-    static constexpr double kFormulaSlideSeconds = 0.3;
     static constexpr const char* kMistakeReviewSoon =
         "Reviewing a mistake opens here in a coming update.";
 
@@ -133,7 +122,7 @@ class PerformanceController {
     PerformanceServices s_;
     PerformanceView view_;
     PerformanceButtons buttons_;
-    TaskId closing_ = kNoTask;
+    FormulaPopUpHandler formula_;
     bool playingWinSound_ = false;
     std::function<void()> listener_;
 };

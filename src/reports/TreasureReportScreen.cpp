@@ -9,7 +9,15 @@
 
 namespace zr {
 
-TreasureCompletionUI::TreasureCompletionUI(TreasureReportServices services) : s_(services) {}
+TreasureCompletionUI::TreasureCompletionUI(TreasureReportServices services)
+    : s_(services),
+      formula_(view_.formula, s_.scheduler, false,
+               [this](const std::string& event, const std::string& infoOf) {
+                   auto& a = s_.analytics;
+                   a.TrackEvent(event,
+                                a.ChapterProperties().Add("info_of", infoOf).Append(a.User()));
+               },
+               [this] { Changed(); }) {}
 
 void TreasureCompletionUI::Changed() {
     if (listener_) listener_();
@@ -21,6 +29,7 @@ std::string TreasureCompletionUI::Key() const {
 }
 
 void TreasureCompletionUI::Open() {
+    formula_.Leave();
     view_ = TreasureCompletionView();
     treasureData_.reset();
     const auto stored = s_.prefs.GetString(Key());
@@ -105,6 +114,24 @@ void TreasureCompletionUI::PrevOrNextTreasureReview(bool isPrev) {
     Changed();
 }
 
+void TreasureCompletionUI::OpenFormulaPopUp(int formulaDecider) {
+    // The figures it explains are on the score board only.
+    if (!view_.shown || view_.treasureReviewScreen) return;
+    formula_.OpenFormulaPopUp(formulaDecider);
+}
+
+void TreasureCompletionUI::PressFormulaDone() {
+    formula_.PressFormulaDone();
+}
+
+void TreasureCompletionUI::DeviceBack() {
+    if (view_.formula.panelShown) {
+        PressFormulaDone();
+        return;
+    }
+    BackToIslandScreen(view_.treasureReviewScreen);
+}
+
 std::string TreasureCompletionUI::GetQuestionID() const {
     const auto& treasure = s_.session.currentChapterData.treasure;
     const int k = view_.review.currentTreasureReviewCounter;
@@ -113,6 +140,7 @@ std::string TreasureCompletionUI::GetQuestionID() const {
 }
 
 void TreasureCompletionUI::BackToIslandScreen(bool isItFromReview) {
+    formula_.Leave();
     if (isItFromReview) {
         auto& a = s_.analytics;
         a.TrackEvent("kriv_treasure_island_review_answers_back_cta",

@@ -1,9 +1,10 @@
 #pragma once
 
 // TreasureCompletionUI: the treasure report (scene TreasureCompletionScreen):
-// the treasure's score board from the stored statement, and the review of
-// its ten questions, each with its solution, the student's answer and
-// whether it was right. Both ways back lead to the island map.
+// the treasure's score board from the stored statement, with the formula
+// pop-up of its information buttons, and the review of its ten questions,
+// each with its solution, the student's answer and whether it was right.
+// Both ways back lead to the island map.
 
 #include <cstdint>
 #include <functional>
@@ -15,6 +16,8 @@
 #include "data/records/MainSavedData.h"
 #include "platform/Audio.h"
 #include "platform/Preferences.h"
+#include "platform/Scheduler.h"
+#include "reports/FormulaPopup.h"
 #include "reports/PerformanceScores.h"
 
 namespace zr {
@@ -30,6 +33,7 @@ struct TreasureReportServices {
     SegmentAnalytics& analytics;
     INavigator& navigator;
     QuestionPages& pages;
+    IScheduler& scheduler;
 };
 
 struct TreasureReviewView {
@@ -53,11 +57,13 @@ struct TreasureCompletionView {
     bool treasureReviewButton = false;  // interactable
     bool treasureReviewScreen = false;
     TreasureReviewView review;
+    FormulaPopupView formula;
     // Instead of the figures, when the statement cannot be read.
     std::string notice;
     bool operator==(const TreasureCompletionView&) const = default;
     ZR_FIELDS(TreasureCompletionView, ZR_F(shown), ZR_F(lastTreasureScreen),
-              ZR_F(treasureReviewButton), ZR_F(treasureReviewScreen), ZR_F(review), ZR_F(notice))
+              ZR_F(treasureReviewButton), ZR_F(treasureReviewScreen), ZR_F(review), ZR_F(formula),
+              ZR_F(notice))
 };
 
 class TreasureCompletionUI {
@@ -68,6 +74,8 @@ class TreasureCompletionUI {
         "play the treasure again.";
 
     explicit TreasureCompletionUI(TreasureReportServices services);
+    TreasureCompletionUI(const TreasureCompletionUI&) = delete;
+    TreasureCompletionUI& operator=(const TreasureCompletionUI&) = delete;
 
     // The screen opens: the statement is read and the score board shown.
     void Open();
@@ -75,9 +83,13 @@ class TreasureCompletionUI {
     // The report's back button (false) or the review's (true).
     void BackToIslandScreen(bool isItFromReview);
     void PrevOrNextTreasureReview(bool isPrev);
-    // The device back key: both back buttons lead to the map, so the key
-    // does as the one on show.
-    void DeviceBack() { BackToIslandScreen(view_.treasureReviewScreen); }
+    // The information buttons of the score board (FormulaPopUpHandler).
+    void OpenFormulaPopUp(int formulaDecider);
+    void PressFormulaDone();
+    // The device back key: the formula pop-up's done while it is up;
+    // otherwise both back buttons lead to the map, so the key does as the
+    // one on show.
+    void DeviceBack();
 
     std::string GetQuestionID() const;
 
@@ -92,6 +104,7 @@ class TreasureCompletionUI {
     TreasureReportServices s_;
     TreasureCompletionView view_;
     std::optional<MainSavedData::Root> treasureData_;
+    FormulaPopUpHandler formula_;
     std::function<void()> listener_;
 };
 

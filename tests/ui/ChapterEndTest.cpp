@@ -360,6 +360,17 @@ TEST(ChapterEndUi, ATreasureQuestionItsSolutionAndTheReportWithItsReview) {
     EXPECT_EQ(Text("treasureKnowledgeValue").endsWith(QStringLiteral("/120")), true);
     Shot("treasure-report");
 
+    // An information button explains the treasure's accuracy; the back key
+    // closes the explanation first.
+    Press("treasureAccuracyInfo");
+    ASSERT_TRUE(WaitUntil([] { return Item("formulaAccuracyTreasure") != nullptr; }, 8000));
+    EXPECT_EQ(Item("formulaAccuracyIsland"), nullptr);
+    EXPECT_TRUE(zr::uitest::WaitUntilStill(QStringLiteral("formulaPanel")));
+    Shot("treasure-report-formula");
+    BackKey();
+    ASSERT_TRUE(WaitUntil([] { return Item("formulaPopup") == nullptr; }, 8000));
+    EXPECT_TRUE(OnScene(SceneName::TreasureCompletionScreen));
+
     Press("treasureReviewButton");
     ASSERT_TRUE(WaitUntil([] { return Item("treasureReview") != nullptr; }, 8000));
     EXPECT_EQ(Text("correctAnswerText"), QStringLiteral("Your Answer was Incorrect!"));

@@ -1,5 +1,6 @@
 // The treasure report: the score board, the sound and the page event, the
-// review's pages with their ends, the ways back, and a statement it cannot read.
+// formula pop-up of its figures, the review's pages with their ends, the ways
+// back, and a statement it cannot read.
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ struct ReportHarness : test::ApiHarness {
     }
     TreasureCompletionUI& Open() {
         report = std::make_unique<TreasureCompletionUI>(
-            TreasureReportServices{session, prefs, audio, analytics, ui, pages});
+            TreasureReportServices{session, prefs, audio, analytics, ui, pages, clock});
         report->Open();
         return *report;
     }
@@ -98,6 +99,54 @@ TEST(TreasureReportScreen, TheBoardTheReviewAndTheWaysBack) {
     EXPECT_NE(h.analyticsClient.Last("kriv_treasure_island_review_answers_back_cta")
                   .properties.find("\"question_id\":\"tq-9\""),
               std::string::npos);
+}
+
+TEST(TreasureReportScreen, TheFormulaPopUpExplainsTheTreasureAndTheBackKeyClosesItFirst) {
+    ReportHarness h;
+    h.Store({});
+    h.Open();
+    h.analyticsClient.Clear();
+
+    h.report->OpenFormulaPopUp(1);
+    const auto& f = h.view().formula;
+    EXPECT_TRUE(f.visible && f.panelShown);
+    EXPECT_TRUE(f.content.formulaaccuracyTreasure);
+    EXPECT_FALSE(f.content.formulaaccuracyIsland);
+    // The treasure's family of events, with the chapter's properties only.
+    const auto& open = h.analyticsClient.Last("kriv_treasure_island_report_page_info_click");
+    EXPECT_EQ(test::RecordingAnalytics::Keys(open.properties),
+              (std::vector<std::string>{"platform", "timestamp", "subject_id", "subject_name",
+                                        "chapter_name", "chapter_id", "chapter_slug",
+                                        "subject_slug", "info_of", "login_code", "user_id"}));
+    EXPECT_EQ(test::RecordingAnalytics::Value(open.properties, "info_of"), "accuracy");
+
+    h.report->DeviceBack();  // acts on the pop-up, not on the screen
+    EXPECT_TRUE(h.ui.scenes.empty());
+    EXPECT_FALSE(f.panelShown);
+    h.clock.Advance(0.3);
+    EXPECT_FALSE(f.visible);
+    EXPECT_EQ(test::RecordingAnalytics::Value(
+                  h.analyticsClient.Last("kriv_treasure_island_report_page_info_done_click")
+                      .properties,
+                  "info_of"),
+              "accuracy");
+
+    h.report->OpenFormulaPopUp(6);
+    EXPECT_EQ(f.content.formulaNotesText, "Round off ( (score*4*(10*(No. of Islands)))/100 )");
+    h.analyticsClient.Clear();
+    h.report->OpenFormulaPopUp(4);  // reopened: nothing of value 6, and no event
+    EXPECT_TRUE(f.content.infoOf.empty());
+    h.report->PressFormulaDone();
+    h.clock.Advance(0.3);
+    EXPECT_TRUE(h.analyticsClient.Calls().empty());
+
+    // Leaving while it slides out: the slide's end finds no report.
+    h.report->OpenFormulaPopUp(0);
+    h.report->PressFormulaDone();
+    h.report->DeviceBack();
+    EXPECT_EQ(h.ui.scenes.back(), SceneName::IslandScreen);
+    h.report.reset();
+    h.clock.Advance(1);
 }
 
 TEST(TreasureReportScreen, AForeignFirstQuestionOrAnUnreadableStatement) {

@@ -71,10 +71,10 @@ Item {
             columns: 2
             columnSpacing: 24
             rowSpacing: 20
-            Figure { objectName: "figureKnowledge"; title: "Island score"; value: root.score.knowledgeCurrencyText; info: 6; accent: Theme.sun }
-            Figure { objectName: "figureTotal"; title: "Total score"; value: root.score.totalScore; info: 0; accent: Theme.coral }
-            Figure { objectName: "figureAccuracy"; title: "Accuracy"; value: root.score.correctAccuracyText; info: 1; accent: Theme.mint }
-            Figure { objectName: "figureTime"; title: "Time efficiency"; value: root.score.timeAccuracyText; info: 2; accent: Theme.skyLight }
+            ReportFigure { bridge: Report.screen; objectName: "figureKnowledge"; title: "Island score"; value: root.score.knowledgeCurrencyText; info: 6; accent: Theme.sun }
+            ReportFigure { bridge: Report.screen; objectName: "figureTotal"; title: "Total score"; value: root.score.totalScore; info: 0; accent: Theme.coral }
+            ReportFigure { bridge: Report.screen; objectName: "figureAccuracy"; title: "Accuracy"; value: root.score.correctAccuracyText; info: 1; accent: Theme.mint }
+            ReportFigure { bridge: Report.screen; objectName: "figureTime"; title: "Time efficiency"; value: root.score.timeAccuracyText; info: 2; accent: Theme.skyLight }
         }
     }
     Row {
@@ -189,37 +189,6 @@ Item {
         wrapMode: Text.WordWrap
         Accessible.role: Accessible.StaticText
         Accessible.name: text
-    }
-
-    component Figure: Item {
-        id: fig
-        property string title
-        property string value
-        property int info
-        property color accent
-        width: 300; height: 150
-        Rectangle {
-            anchors.fill: parent
-            radius: 24
-            color: Theme.cloud
-            Rectangle { width: 12; height: parent.height - 40; radius: 6; color: fig.accent; anchors { left: parent.left; leftMargin: 16; verticalCenter: parent.verticalCenter } }
-        }
-        Column {
-            anchors { left: parent.left; leftMargin: 44; verticalCenter: parent.verticalCenter }
-            spacing: 4
-            ReportText { text: fig.title; color: Theme.inkSoft; font.pixelSize: Theme.textSmall }
-            ReportText { objectName: fig.objectName + "Value"; text: fig.value !== "" ? fig.value : "–"; color: Theme.ink; font.pixelSize: 52; font.weight: Font.Black }
-        }
-        ZButton {
-            objectName: fig.objectName + "Info"
-            text: ""
-            iconSource: "qrc:/assets/images/report-info.svg"
-            Accessible.name: "How is " + fig.title.toLowerCase() + " calculated?"
-            fill: "transparent"
-            implicitWidth: 72; implicitHeight: 72
-            anchors { right: parent.right; top: parent.top; margins: 6 }
-            onClicked: Report.screen.call("OpenFormulaPopUp", [fig.info])
-        }
     }
 
     Component.onCompleted: Report.screen.call("Open")

@@ -2,6 +2,7 @@ import QtQuick
 import Zozurud 1.0
 import "../components"
 import "../play"
+import "../reports"
 
 // The treasure report: the chapter's treasure score, total score, accuracy
 // and time efficiency, the review of the ten questions, and the way back to
@@ -72,10 +73,10 @@ Item {
                 columns: 2
                 columnSpacing: 24
                 rowSpacing: 20
-                Figure { objectName: "treasureKnowledge"; title: "Treasure score"; value: root.score.knowledgeCurrencyText; accent: Theme.sun }
-                Figure { objectName: "treasureTotal"; title: "Total score"; value: root.score.totalScore; accent: Theme.coral }
-                Figure { objectName: "treasureAccuracy"; title: "Accuracy"; value: root.score.correctAccuracyText; accent: Theme.mint }
-                Figure { objectName: "treasureTime"; title: "Time efficiency"; value: root.score.timeAccuracyText; accent: Theme.skyLight }
+                ReportFigure { bridge: root.bridge; objectName: "treasureKnowledge"; title: "Treasure score"; value: root.score.knowledgeCurrencyText; info: 6; accent: Theme.sun }
+                ReportFigure { bridge: root.bridge; objectName: "treasureTotal"; title: "Total score"; value: root.score.totalScore; info: 0; accent: Theme.coral }
+                ReportFigure { bridge: root.bridge; objectName: "treasureAccuracy"; title: "Accuracy"; value: root.score.correctAccuracyText; info: 1; accent: Theme.mint }
+                ReportFigure { bridge: root.bridge; objectName: "treasureTime"; title: "Time efficiency"; value: root.score.timeAccuracyText; info: 2; accent: Theme.skyLight }
             }
         }
 
@@ -228,26 +229,9 @@ Item {
         Accessible.name: text
     }
 
-    component Figure: Item {
-        id: fig
-        property string title
-        property string value
-        property color accent
-        width: 300; height: 150
-        Accessible.role: Accessible.StaticText
-        Accessible.name: title + ": " + value
-        Rectangle {
-            anchors.fill: parent
-            radius: 24
-            color: Theme.cloud
-            Rectangle { width: 12; height: parent.height - 40; radius: 6; color: fig.accent; anchors { left: parent.left; leftMargin: 16; verticalCenter: parent.verticalCenter } }
-        }
-        Column {
-            anchors { left: parent.left; leftMargin: 44; verticalCenter: parent.verticalCenter }
-            spacing: 4
-            TText { text: fig.title; color: Theme.inkSoft; font.pixelSize: Theme.textSmall }
-            TText { objectName: fig.objectName + "Value"; text: fig.value !== "" ? fig.value : "–"; color: Theme.ink; font.pixelSize: 52; font.weight: Font.Black }
-        }
+    FormulaPopup {
+        anchors.fill: parent
+        bridge: root.bridge
     }
 
     Component.onCompleted: root.bridge.call("Open")
