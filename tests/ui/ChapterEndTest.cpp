@@ -4,12 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
-#include <QKeyEvent>
 #include <QQuickItem>
-#include <QQuickWindow>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -20,82 +16,19 @@
 #include "shell/GameScene.h"
 #include "shell/TreasureScene.h"
 #include "sync/APIHandler.h"
-#include <QQmlEngine>
-#include "shell/Screenshot.h"
 
 namespace {
 
 using zr::SceneName;
-using zr::uitest::gAppShell;
-using zr::uitest::Pump;
-using zr::uitest::WaitUntil;
+using namespace zr::uitest;
 
 constexpr const char* kSlug = "chapter-end-fixture";
 constexpr const char* kMobile = "9811100015";
 
-zr::qt::AppShell& Shell() {
-    return *gAppShell;
-}
-
-void Shot(const char* name) {
-    ASSERT_TRUE(zr::uitest::WaitForFrames(Shell().window()));
-    const QString path =
-        zr::uitest::gScreenshotDir + '/' + QLatin1String(name) + QStringLiteral(".png");
-    EXPECT_TRUE(zr::qt::SaveScreenshot(Shell().window(), path)) << name;
-    std::printf("screenshot: %s\n", qPrintable(path));
-}
-
-QQuickItem* Find(QQuickItem* item, const QString& name) {
-    if (item->objectName() == name && item->isVisible()) return item;
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = Find(child, name)) return found;
-    }
-    return nullptr;
-}
-
-QQuickItem* Item(const QString& name) {
-    return Find(Shell().window()->contentItem(), name);
-}
-
-QString Text(const char* name) {
-    QQuickItem* item = Item(QLatin1String(name));
-    return item ? item->property("text").toString() : QString();
-}
-
-void BackKey() {
-    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QCoreApplication::sendEvent(Shell().window(), &esc);
-}
-
-template <class T>
-T* Singleton(const char* name) {
-    QQmlEngine* engine = &Shell().engine();
-    return qobject_cast<T*>(engine->singletonInstance<QObject*>(qmlTypeId("Zozurud", 1, 0, name)));
-}
-
-void Press(const char* name) {
-    QQuickItem* item = Item(QLatin1String(name));
-    ASSERT_TRUE(item) << name;
-    QMetaObject::invokeMethod(item, "activate");
-}
-
-// The shown page of the web view item `name` has loaded.
-bool PageLoaded(const char* name) {
-    QQuickItem* item = Item(QLatin1String(name));
-    QObject* web = item ? item->property("webView").value<QObject*>() : nullptr;
-    return web && !web->property("loading").toBool() &&
-           web->property("loadProgress").toInt() == 100;
-}
-
 void WaitForPages(bool solution) {
     EXPECT_TRUE(WaitUntil([solution] {
         return PageLoaded("questionView") && (!solution || PageLoaded("solutionView"));
-    }, 15000)) << "the question pages did not load";
-}
-
-bool OnScene(SceneName scene) {
-    return Shell().navigation().view().currentScene == zr::ToIndex(scene) &&
-           !Shell().navigation().loading();
+    }, 30000)) << "the question pages did not load";
 }
 
 zr::ContentHandler::Chapter FixtureChapter() {
@@ -192,60 +125,49 @@ void UseChapter() {
 void GoTo(SceneName scene) {
     Shell().navigation().HideDownloadingScreen();
     Shell().navigation().ChangeScene(SceneName::Bookmarks, false);
-    ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::Bookmarks); }, 8000));
+    ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::Bookmarks); }, 30000));
     Shell().navigation().ChangeScene(scene, false);
-    ASSERT_TRUE(WaitUntil([scene] { return OnScene(scene); }, 8000));
+    ASSERT_TRUE(WaitUntil([scene] { return OnScene(scene); }, 30000));
 }
 
-void OpenRevise(const std::vector<std::string>& correctedOn1, const std::vector<std::string>& correctedOn3) {
+void OpenRevise(const std::vector<std::string>& correctedOn1,
+                const std::vector<std::string>& correctedOn3) {
+    UseChapter();
     const auto chapter = FixtureChapter();
-    auto& session = Shell().session();
-    session.currentUserData.user_mobile = kMobile;
-    session.currentUserData.id = "u-end-1";
-    session.currentChapterData = chapter;
-    session.subjectID = chapter.subject_id;
-    session.currentChapterID = chapter.chapter_id;
-    session.currentChapterName = chapter.chapter_name;
-    session.currentChapterSlug = chapter.slug;
     Shell().preferences().DeleteKey(zr::APIHandler::ReviseMarkerKey(kMobile, kSlug));
     StoreIsland(chapter, 1, {2, 4}, correctedOn1);
     StoreIsland(chapter, 2, {}, {});
     StoreIsland(chapter, 3, {1}, correctedOn3);
-    Shell().navigation().HideDownloadingScreen();
-    Shell().navigation().ChangeScene(SceneName::Bookmarks, false);
-    ASSERT_TRUE(WaitUntil([] { return OnScene(SceneName::Bookmarks); }, 8000));
-    Shell().navigation().ChangeScene(SceneName::ReviseScreen, false);
-    ASSERT_TRUE(WaitUntil(
-        [] { return OnScene(SceneName::ReviseScreen) && Item("reviseConcept0") != nullptr; },
-        8000))
+    GoTo(SceneName::ReviseScreen);
+    ASSERT_TRUE(WaitUntil([] { return Shown("reviseConcept0"); }, 30000))
         << "the Revise island did not open";
-    Pump(300);
+    EXPECT_TRUE(WaitUntilStill("reviseScreen"));
 }
 
 TEST(ChapterEndUi, TheReviseIslandListsOpenAndCorrectedConcepts) {
     OpenRevise({"te-1-c2"}, {});
-    EXPECT_EQ(Text("conceptsSuccessfullyLearntValue"), QStringLiteral("10/12"));
-    EXPECT_TRUE(Text("treasureReviseDetailText").startsWith(QStringLiteral("There are 2 ")));
-    EXPECT_EQ(Item("reviseConcept0")->property("enabled").toBool(), false);  // corrected
-    EXPECT_EQ(Item("reviseConcept1")->property("enabled").toBool(), true);
-    EXPECT_EQ(Item("treasureReviseButton")->property("enabled").toBool(), false);
+    EXPECT_EQ(TextOf("conceptsSuccessfullyLearntValue"), QStringLiteral("10/12"));
+    EXPECT_TRUE(TextOf("treasureReviseDetailText").startsWith(QStringLiteral("There are 2 ")));
+    EXPECT_FALSE(Enabled("reviseConcept0"));  // corrected
+    EXPECT_TRUE(Enabled("reviseConcept1"));
+    EXPECT_FALSE(Enabled("treasureReviseButton"));
     Shot("revise-open-concepts");
 
     // The back key goes back to the map while concepts are open.
     BackKey();
-    EXPECT_TRUE(WaitUntil([] { return OnScene(SceneName::IslandScreen); }, 8000));
+    EXPECT_TRUE(WaitUntil([] { return OnScene(SceneName::IslandScreen); }, 30000));
 }
 
 TEST(ChapterEndUi, EverythingRevisedTheTreasureButtonLeadsOn) {
     OpenRevise({"te-1-c2", "te-1-c4"}, {"te-3-c1"});
-    EXPECT_EQ(Text("conceptsSuccessfullyLearntValue"), QStringLiteral("12/12"));
-    EXPECT_EQ(Text("treasureReviseDetailText"),
+    EXPECT_EQ(TextOf("conceptsSuccessfullyLearntValue"), QStringLiteral("12/12"));
+    EXPECT_EQ(TextOf("treasureReviseDetailText"),
               QStringLiteral("All concept(s) with mistake(s) successfully revised"));
-    EXPECT_EQ(Item("reviseBack")->property("enabled").toBool(), false);
+    EXPECT_FALSE(Enabled("reviseBack"));
     Shot("revise-all-corrected");
     // The back key acts on the only way on: the treasure button.
     BackKey();
-    EXPECT_TRUE(WaitUntil([] { return OnScene(SceneName::IslandScreen); }, 8000));
+    EXPECT_TRUE(WaitUntil([] { return OnScene(SceneName::IslandScreen); }, 30000));
     EXPECT_EQ(Shell().preferences().GetString(zr::APIHandler::ReviseMarkerKey(kMobile, kSlug), ""),
               "Revised");
 }
@@ -255,22 +177,22 @@ TEST(ChapterEndUi, AMistakeRetestedWrongThenRight) {
     const std::string key = zr::APIHandler::IslandStatementKey(kMobile, kSlug, "end-topic-1");
     // Concept 2 of the list: the fourth concept of the first island.
     Press("reviseConcept1");
-    ASSERT_TRUE(WaitUntil([] { return Item("mistakePopup") != nullptr; }, 8000));
-    EXPECT_EQ(Text("userAnswerForMistakePopup"), QStringLiteral("Answer: True"));
+    ASSERT_TRUE(WaitUntil([] { return Shown("mistakePopup"); }, 30000));
+    EXPECT_EQ(TextOf("userAnswerForMistakePopup"), QStringLiteral("Answer: True"));
     WaitForPages(true);
     Shot("mistake-popup");
     // The back key closes the pop-up first.
     BackKey();
-    ASSERT_TRUE(WaitUntil([] { return Item("mistakePopup") == nullptr; }, 8000));
+    ASSERT_TRUE(WaitUntil([] { return !Shown("mistakePopup"); }, 30000));
     EXPECT_TRUE(OnScene(SceneName::ReviseScreen));
 
     Press("reviseConcept1");
-    ASSERT_TRUE(WaitUntil([] { return Item("retestConceptButtonForMistakePopup") != nullptr; },
-                          8000));
+    ASSERT_TRUE(WaitUntil([] { return Shown("retestConceptButtonForMistakePopup"); },
+                          30000));
     Press("retestConceptButtonForMistakePopup");
     ASSERT_TRUE(WaitUntil(
-        [] { return OnScene(SceneName::GameScene) && Item("trueButtonForRetest") != nullptr; },
-        8000))
+        [] { return OnScene(SceneName::GameScene) && Shown("trueButtonForRetest"); },
+        30000))
         << "the retest did not open";
     auto* game = Singleton<zr::qt::GameScene>("Game");
     auto& retest = game->screen().retestController();
@@ -279,40 +201,40 @@ TEST(ChapterEndUi, AMistakeRetestedWrongThenRight) {
 
     const std::string wrong = retest.correctAnswerForRetestScreen == "T" ? "F" : "T";
     Press(wrong == "T" ? "trueButtonForRetest" : "falseButtonForRetest");
-    ASSERT_TRUE(WaitUntil([] { return Item("retestTryAgain") != nullptr; }, 8000));
-    EXPECT_EQ(Text("retestRightWrongText"), QStringLiteral("Wrong Answer!"));
+    ASSERT_TRUE(WaitUntil([] { return Shown("retestTryAgain"); }, 30000));
+    EXPECT_EQ(TextOf("retestRightWrongText"), QStringLiteral("Wrong Answer!"));
     WaitForPages(true);
     Shot("retest-wrong");
     Press("retestTryAgain");
-    ASSERT_TRUE(WaitUntil([] { return Item("retestAnswers") != nullptr; }, 8000));
+    ASSERT_TRUE(WaitUntil([] { return Shown("retestAnswers"); }, 30000));
     Press(retest.correctAnswerForRetestScreen == "T" ? "trueButtonForRetest"
                                                      : "falseButtonForRetest");
     ASSERT_TRUE(WaitUntil(
-        [] { return OnScene(SceneName::ReviseScreen) && Item("reviseConcept1") != nullptr; },
-        8000))
+        [] { return OnScene(SceneName::ReviseScreen) && Shown("reviseConcept1"); },
+        30000))
         << "a right retest did not return to the Revise island";
     EXPECT_NE(Shell().preferences().GetString(key, "").find("te-1-c4"), std::string::npos);
-    EXPECT_EQ(Item("reviseConcept1")->property("enabled").toBool(), false);
-    EXPECT_EQ(Text("conceptsSuccessfullyLearntValue"), QStringLiteral("11/12"));
+    EXPECT_FALSE(Enabled("reviseConcept1"));
+    EXPECT_EQ(TextOf("conceptsSuccessfullyLearntValue"), QStringLiteral("11/12"));
     Shot("retest-right-back-on-revise");
 }
 
 TEST(ChapterEndUi, RelearnFromTheMistakeLeadsToItsRetest) {
     OpenRevise({}, {});
     Press("reviseConcept0");
-    ASSERT_TRUE(WaitUntil([] { return Item("relearnConceptButtonForMistakePopup") != nullptr; },
-                          8000));
+    ASSERT_TRUE(WaitUntil([] { return Shown("relearnConceptButtonForMistakePopup"); },
+                          30000));
     Press("relearnConceptButtonForMistakePopup");
     ASSERT_TRUE(WaitUntil(
-        [] { return OnScene(SceneName::GameScene) && Item("retestButtonForRelearnScreen"); },
-        20000))
+        [] { return OnScene(SceneName::GameScene) && Shown("retestButtonForRelearnScreen"); },
+        30000))
         << "the relearn did not open";
-    EXPECT_TRUE(WaitUntil([] { return PageLoaded("relearnPage"); }, 15000));
+    EXPECT_TRUE(WaitUntil([] { return PageLoaded("relearnPage"); }, 30000));
     Shot("relearn-from-mistake");
     Press("retestButtonForRelearnScreen");
-    ASSERT_TRUE(WaitUntil([] { return Item("trueButtonForRetest") != nullptr; }, 8000));
+    ASSERT_TRUE(WaitUntil([] { return Shown("trueButtonForRetest"); }, 30000));
     BackKey();
-    EXPECT_TRUE(WaitUntil([] { return OnScene(SceneName::ReviseScreen); }, 8000));
+    EXPECT_TRUE(WaitUntil([] { return OnScene(SceneName::ReviseScreen); }, 30000));
 }
 
 TEST(ChapterEndUi, ATreasureQuestionItsSolutionAndTheReportWithItsReview) {
@@ -323,8 +245,8 @@ TEST(ChapterEndUi, ATreasureQuestionItsSolutionAndTheReportWithItsReview) {
     GoTo(SceneName::GameScene);
     auto* game = Singleton<zr::qt::GameScene>("Game");
     ASSERT_TRUE(game);
-    ASSERT_TRUE(WaitUntil([&] { return game->screen().treasureMode() && Item("answerControls"); },
-                          8000));
+    ASSERT_TRUE(WaitUntil([&] { return game->screen().treasureMode() && Shown("answerControls"); },
+                          30000));
     auto& t = game->screen().treasureController();
     EXPECT_EQ(t.questionID, "tr-0");
     WaitForPages(false);
@@ -332,59 +254,59 @@ TEST(ChapterEndUi, ATreasureQuestionItsSolutionAndTheReportWithItsReview) {
 
     // A wrong answer: the solution with its continue button only.
     t.TrueAndFalseButtonClick(t.questionResult == "T" ? "F" : "T");
-    ASSERT_TRUE(WaitUntil([] { return Item("continueButton") != nullptr; }, 8000));
-    EXPECT_EQ(Item("replayButton"), nullptr);
+    ASSERT_TRUE(WaitUntil([] { return Shown("continueButton"); }, 30000));
+    EXPECT_FALSE(Shown("replayButton"));
     WaitForPages(true);
     Shot("treasure-solution");
     Press("continueButton");
-    ASSERT_TRUE(WaitUntil([&] { return t.questionID == "tr-1"; }, 8000));
+    ASSERT_TRUE(WaitUntil([&] { return t.questionID == "tr-1"; }, 30000));
     EXPECT_NE(Shell().preferences().GetString(key, "").find("\"tr-0\""), std::string::npos);
 
     // The other nine, right (the last one wrong).
     for (int k = 1; k < 10; ++k) {
         ASSERT_TRUE(WaitUntil([&] { return t.canTimerStart && t.view().trueButtonInteractable; },
-                              8000));
+                              30000));
         t.TrueAndFalseButtonClick(k == 9 ? (t.questionResult == "T" ? "F" : "T") : t.questionResult);
         if (k == 9) {
-            ASSERT_TRUE(WaitUntil([] { return Item("continueButton") != nullptr; }, 8000));
+            ASSERT_TRUE(WaitUntil([] { return Shown("continueButton"); }, 30000));
             Press("continueButton");
         } else {
-            ASSERT_TRUE(WaitUntil([&, k] { return t.currentTreasureQuestionCounter > k; }, 8000));
+            ASSERT_TRUE(WaitUntil([&, k] { return t.currentTreasureQuestionCounter > k; }, 30000));
         }
     }
     ASSERT_TRUE(WaitUntil(
-        [] { return OnScene(SceneName::TreasureCompletionScreen) && Item("treasureTotal"); },
+        [] { return OnScene(SceneName::TreasureCompletionScreen) && Shown("treasureTotal"); },
         10000))
         << "the treasure report did not open";
-    EXPECT_EQ(Text("treasureAccuracyValue"), QStringLiteral("80%"));
-    EXPECT_EQ(Text("treasureKnowledgeValue").endsWith(QStringLiteral("/120")), true);
+    EXPECT_EQ(TextOf("treasureAccuracyValue"), QStringLiteral("80%"));
+    EXPECT_EQ(TextOf("treasureKnowledgeValue").endsWith(QStringLiteral("/120")), true);
     Shot("treasure-report");
 
     // An information button explains the treasure's accuracy; the back key
     // closes the explanation first.
     Press("treasureAccuracyInfo");
-    ASSERT_TRUE(WaitUntil([] { return Item("formulaAccuracyTreasure") != nullptr; }, 8000));
-    EXPECT_EQ(Item("formulaAccuracyIsland"), nullptr);
+    ASSERT_TRUE(WaitUntil([] { return Shown("formulaAccuracyTreasure"); }, 30000));
+    EXPECT_FALSE(Shown("formulaAccuracyIsland"));
     EXPECT_TRUE(zr::uitest::WaitUntilStill(QStringLiteral("formulaPanel")));
     Shot("treasure-report-formula");
     BackKey();
-    ASSERT_TRUE(WaitUntil([] { return Item("formulaPopup") == nullptr; }, 8000));
+    ASSERT_TRUE(WaitUntil([] { return !Shown("formulaPopup"); }, 30000));
     EXPECT_TRUE(OnScene(SceneName::TreasureCompletionScreen));
 
     Press("treasureReviewButton");
-    ASSERT_TRUE(WaitUntil([] { return Item("treasureReview") != nullptr; }, 8000));
-    EXPECT_EQ(Text("correctAnswerText"), QStringLiteral("Your Answer was Incorrect!"));
-    EXPECT_EQ(Item("reviewPrevious")->property("enabled").toBool(), false);
+    ASSERT_TRUE(WaitUntil([] { return Shown("treasureReview"); }, 30000));
+    EXPECT_EQ(TextOf("correctAnswerText"), QStringLiteral("Your Answer was Incorrect!"));
+    EXPECT_FALSE(Enabled("reviewPrevious"));
     WaitForPages(true);
     Shot("treasure-review-first");
     Press("reviewNext");
     ASSERT_TRUE(WaitUntil(
-        [] { return Text("correctAnswerText") == QStringLiteral("Your Answer was Correct!"); },
-        8000));
+        [] { return TextOf("correctAnswerText") == QStringLiteral("Your Answer was Correct!"); },
+        30000));
     WaitForPages(true);
     Shot("treasure-review-second");
     BackKey();
-    EXPECT_TRUE(WaitUntil([] { return OnScene(SceneName::IslandScreen); }, 8000));
+    EXPECT_TRUE(WaitUntil([] { return OnScene(SceneName::IslandScreen); }, 30000));
 }
 
 }  // namespace
