@@ -2,6 +2,7 @@
 // (moving an unusable file aside) or fail cleanly, and once open keep what is
 // written to it.
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -16,13 +17,25 @@
 
 namespace {
 
+// In memory where the system has a tmpfs: the store syncs every write, and
+// waiting for a disk would make the fuzzer a hundred times slower without
+// checking more (the kill test covers what reaches the disk).
+char folderName[64];
+
+void RemoveFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folderName, ignored);
+}
+
 std::string Folder() {
-    static std::string folder = [] {
-        char name[] = "/tmp/zr-fuzz-prefs.XXXXXX";
-        if (!mkdtemp(name)) std::abort();
-        return std::string(name);
-    }();
-    return folder;
+    if (folderName[0] == '\0') {
+        std::error_code ec;
+        std::snprintf(folderName, sizeof folderName, "%s/zr-fuzz-prefs.XXXXXX",
+                      std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : "/tmp");
+        if (!mkdtemp(folderName)) std::abort();
+        std::atexit(RemoveFolder);
+    }
+    return folderName;
 }
 
 // The file, its journal and whatever an earlier input moved aside.
@@ -47,6 +60,11 @@ class QuietSink : public zr::ILogSink {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Every input opens the store afresh: fewer, larger allocations per
+    // connection and no counting of them make that several times cheaper
+    // under AddressSanitizer; what SQLite does with the file is unchanged.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    sqlite3_config(SQLITE_CONFIG_LOOKASIDE, 512, 256);
     zr::Log::SetSink(std::make_shared<QuietSink>());
     return 0;
 }
@@ -65,7 +83,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)prefs.GetInt("APP_VERSION");
     (void)prefs.HasKey("k");
     if (!prefs.IsOpen()) return 0;
-    if (!prefs.SetString("k", "value") || prefs.GetString("k") != "value") {
+    if (!prefs.SetString("k", "value")) {
+        // A file SQLite may only read (a newer format, say) is read and kept:
+        // its writes answer false.
+        if (Lines().find(" is read-only\n") != std::string::npos) return 0;
+        std::fprintf(stderr, "an open store refused a write\n%s", Lines().c_str());
+        std::abort();
+    }
+    if (prefs.GetString("k") != "value") {
         std::fprintf(stderr, "an open store lost a write\n%s", Lines().c_str());
         std::abort();
     }

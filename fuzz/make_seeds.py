@@ -60,6 +60,23 @@ def main():
             write(out / "fuzz_backend_statement", text)
     for seed in (b"\x00\x00students", b"\x05\x03a b\x00c&d\x00\xe0\xa4\x95", b"\x01\x07x#y\x00+1"):
         write(out / "fuzz_signing", seed)
+    # /user bodies as the application sends them: registration (the grade by
+    # its place in the board's list) and a profile change.
+    for seed in (b'{"user_mobile":"9000000001","country_code":"+91","school_id":1,'
+                 b'"board_name":"Sunrise Board","grade_name":2,"lang_pref":"en",'
+                 b'"first_name":"Asha","last_name":"Rao","avatar":"III"}',
+                 b'{"user_mobile":"9000000001","first_name":"","last_name":"K",'
+                 b'"user_email":"a@b.in","grade_name":"VI","board_name":"Lotus Board"}'):
+        write(out / "fuzz_backend_user", seed)
+    # Analytics calls (the first byte picks the call: 0 is a batch).
+    call = (b'{"type":"track","userId":"7","event":"Island Opened","messageId":"m-1",'
+            b'"timestamp":"2026-01-01T00:00:00Z","properties":{"island":"i"},"context":{}}')
+    write(out / "fuzz_backend_analytics", b"\x00" + b'{"batch":[' + call +
+          b',{"type":"identify","anonymousId":"a","traits":{"grade":"5"}},'
+          b'{"type":"alias","userId":"7","previousId":"a"},{"type":"group","userId":"7","groupId":3}],'
+          b'"writeKey":"k"}')
+    write(out / "fuzz_backend_analytics", b"\x02" + call)
+    write(out / "fuzz_backend_analytics", b"\x04" + b'{"anonymousId":"a","name":"Home"}')
     write(out / "fuzz_preferences", b"")
     write(out / "fuzz_preferences", store_file())
 

@@ -70,7 +70,8 @@ std::optional<AnalyticsCall> CheckCall(dom::element e, std::string type, std::st
         return std::nullopt;
     }
     if (!IsCallType(type)) {
-        error = "call type \"" + type + "\" is not one of identify, track, page, screen, group, alias";
+        error =
+            "call type \"" + type + "\" is not one of identify, track, page, screen, group, alias";
         return std::nullopt;
     }
     if (msg.userId.empty() && msg.anonymousId.empty()) {

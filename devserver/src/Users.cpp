@@ -216,8 +216,7 @@ bool ApplyUserChange(const UserChange& c, const MainUserData::School& school, Us
         u.grade_name = activated->activatedGrades[static_cast<size_t>(*c.gradeIndex - 1)];
     } else if (given(c.gradeName)) {
         if (activated != nullptr && !OffersGrade(*activated, *c.gradeName)) {
-            return refuse("grade \"" + *c.gradeName + "\" is not offered under " +
-                          activated->name);
+            return refuse("grade \"" + *c.gradeName + "\" is not offered under " + activated->name);
         }
         u.grade_name = *c.gradeName;
     } else if (boardChanged && !u.grade_name.empty() && !OffersGrade(*activated, u.grade_name)) {

@@ -172,8 +172,8 @@ TEST(QtHttpClientTest, AnAnswerOverItsLimitFailsClearlyAndIsNotHeldWhole) {
     EXPECT_TRUE(r->ok) << r->error;
     EXPECT_EQ(r->body, body);
 
-    // No length given: stopped once the limit is passed, never held whole.
-    // The bound leaves room for the in-process server's own buffers.
+    // No length given: stopped once the limit is passed, never held whole;
+    // the peak, the in-process server's buffers included, under twice it.
     constexpr size_t kLimit = size_t{24} << 20;
     StreamingServer streaming(8 * kLimit);
     QtHttpClient limited({"", 30000, kLimit});
@@ -184,7 +184,7 @@ TEST(QtHttpClientTest, AnAnswerOverItsLimitFailsClearlyAndIsNotHeldWhole) {
     EXPECT_EQ(r->error, "Answer too large: more than " + std::to_string(kLimit) + " bytes");
 #ifndef __SANITIZE_ADDRESS__  // its quarantine keeps freed memory resident
     const size_t grown = PeakResidentBytes() - before;
-    EXPECT_LT(grown, 3 * kLimit) << "peak grew by " << grown << " bytes";
+    EXPECT_LT(grown, 2 * kLimit) << "peak grew by " << grown << " bytes";
 #else
     (void)before;
 #endif

@@ -1,12 +1,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <linux/fs.h>
 #include <sqlite3.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <cmath>
 #include <csignal>
@@ -402,6 +402,25 @@ TEST_F(SqlitePreferencesTest, ReadOnlyFileIsReadAndRefusesWrites) {
         ASSERT_TRUE(SetReadOnly(db_, false));
         EXPECT_TRUE(AsideFiles(dir_).empty());
     }
+}
+
+// A file whose header asks for a newer SQLite to write it (found by fuzzing)
+// is read, refuses writes and is kept exactly as it was.
+TEST_F(SqlitePreferencesTest, StoreOfANewerWriteVersionIsReadAndKept) {
+    const std::string newer =
+        ReadFile(fs::path(ZR_TEST_DATA_DIR) / "prefs" / "newer-write-version.db");
+    ASSERT_FALSE(newer.empty());
+    WriteFile(db_, newer);
+    {
+        SqlitePreferences p(db_.string());
+        ASSERT_TRUE(p.IsOpen());
+        EXPECT_EQ(p.GetString("CurrentUserData"), R"({"user_mobile":"8000000002"})");
+        EXPECT_EQ(p.GetInt("APP_VERSION"), 3);
+        EXPECT_FALSE(p.SetString("k", "v"));
+        EXPECT_FALSE(p.HasKey("k"));
+    }
+    EXPECT_EQ(ReadFile(db_), newer);
+    EXPECT_TRUE(AsideFiles(dir_).empty());
 }
 
 TEST_F(SqlitePreferencesTest, StoreThatCannotBeOpenedFailsEveryCallWithoutCrashing) {

@@ -147,12 +147,21 @@ bool ReadRecordsInParallel(dom::array a, std::vector<E>& out) {
 // so a wrong guess fails a part; any failure reads the document whole, which
 // then gives the result and the error exactly as before.
 
+#ifndef ZR_SMALL_SPLIT_READS
 // Documents from this size are parsed in parts.
 inline constexpr size_t kSplitReadBytes = size_t{1} << 17;
 // How far into a document the list read in parts may start.
 inline constexpr size_t kSplitHeadBytes = 4096;
 // Each task looks for elements starting in this many bytes of the text.
 inline constexpr size_t kSplitRegionBytes = size_t{1} << 14;
+#else
+// The fuzzers' build: the same reading in parts (as many regions) over
+// documents of a few kilobytes, so that each input is read thousands of times
+// a second.
+inline constexpr size_t kSplitReadBytes = size_t{1} << 12;
+inline constexpr size_t kSplitHeadBytes = 1024;
+inline constexpr size_t kSplitRegionBytes = size_t{1} << 9;
+#endif
 
 struct SplitHead {
     std::vector<std::string> path;  // keys from the root object down to the list

@@ -135,10 +135,15 @@ void QtHttpClient::Send(HttpRequest request, std::function<void(HttpResponse)> d
         }
         std::string& got = transfer->body;
         const size_t needed = at + static_cast<size_t>(available);
-        // Grown by doubling, but never past the limit: the old and the new
-        // buffer together stay under twice the limit.
+        // Doubled while that stays within a quarter of the limit, then the
+        // limit at once (pages of it not yet written are not resident): the
+        // buffers left behind, even if the allocator keeps them, and the last
+        // copy come to at most half the limit, so the peak stays under twice
+        // it with room for the network's own buffers.
         if (needed > got.capacity()) {
-            got.reserve(std::min(transfer->limit, std::max(needed, 2 * got.capacity())));
+            size_t next = std::max(needed, 2 * got.capacity());
+            if (next > transfer->limit / 4) next = transfer->limit;
+            got.reserve(next);
         }
         got.resize(needed);
         const qint64 read = reply->read(got.data() + at, available);
