@@ -25,10 +25,13 @@ using namespace zr::uitest;
 constexpr const char* kSlug = "chapter-end-fixture";
 constexpr const char* kMobile = "9811100015";
 
+// Waits until the question page, and the solution page when asked, show
+// their text.
 void WaitForPages(bool solution) {
-    EXPECT_TRUE(WaitUntil([solution] {
-        return PageLoaded("questionView") && (!solution || PageLoaded("solutionView"));
-    }, 30000)) << "the question pages did not load";
+    EXPECT_FALSE(PageText("questionView").isEmpty()) << "the question page shows nothing";
+    if (solution) {
+        EXPECT_FALSE(PageText("solutionView").isEmpty()) << "the solution page shows nothing";
+    }
 }
 
 zr::ContentHandler::Chapter FixtureChapter() {
@@ -180,6 +183,7 @@ TEST(ChapterEndUi, AMistakeRetestedWrongThenRight) {
     ASSERT_TRUE(WaitUntil([] { return Shown("mistakePopup"); }, 30000));
     EXPECT_EQ(TextOf("userAnswerForMistakePopup"), QStringLiteral("Answer: True"));
     WaitForPages(true);
+    EXPECT_TRUE(WaitUntilStill("mistakePopup"));
     Shot("mistake-popup");
     // The back key closes the pop-up first.
     BackKey();
@@ -204,6 +208,7 @@ TEST(ChapterEndUi, AMistakeRetestedWrongThenRight) {
     ASSERT_TRUE(WaitUntil([] { return Shown("retestTryAgain"); }, 30000));
     EXPECT_EQ(TextOf("retestRightWrongText"), QStringLiteral("Wrong Answer!"));
     WaitForPages(true);
+    EXPECT_TRUE(WaitUntilStill("retestScreen"));
     Shot("retest-wrong");
     Press("retestTryAgain");
     ASSERT_TRUE(WaitUntil([] { return Shown("retestAnswers"); }, 30000));
@@ -216,6 +221,7 @@ TEST(ChapterEndUi, AMistakeRetestedWrongThenRight) {
     EXPECT_NE(Shell().preferences().GetString(key, "").find("te-1-c4"), std::string::npos);
     EXPECT_FALSE(Enabled("reviseConcept1"));
     EXPECT_EQ(TextOf("conceptsSuccessfullyLearntValue"), QStringLiteral("11/12"));
+    EXPECT_TRUE(WaitUntilStill("reviseScreen"));
     Shot("retest-right-back-on-revise");
 }
 
@@ -249,7 +255,7 @@ TEST(ChapterEndUi, ATreasureQuestionItsSolutionAndTheReportWithItsReview) {
                           30000));
     auto& t = game->screen().treasureController();
     EXPECT_EQ(t.questionID, "tr-0");
-    WaitForPages(false);
+    EXPECT_EQ(PageText("questionView"), QStringLiteral("The number 1,00,000 is read as one lakh."));
     Shot("treasure-question");
 
     // A wrong answer: the solution with its continue button only.
@@ -257,6 +263,7 @@ TEST(ChapterEndUi, ATreasureQuestionItsSolutionAndTheReportWithItsReview) {
     ASSERT_TRUE(WaitUntil([] { return Shown("continueButton"); }, 30000));
     EXPECT_FALSE(Shown("replayButton"));
     WaitForPages(true);
+    EXPECT_TRUE(WaitUntilStill("solutionPanel"));
     Shot("treasure-solution");
     Press("continueButton");
     ASSERT_TRUE(WaitUntil([&] { return t.questionID == "tr-1"; }, 30000));
@@ -276,7 +283,7 @@ TEST(ChapterEndUi, ATreasureQuestionItsSolutionAndTheReportWithItsReview) {
     }
     ASSERT_TRUE(WaitUntil(
         [] { return OnScene(SceneName::TreasureCompletionScreen) && Shown("treasureTotal"); },
-        10000))
+        30000))
         << "the treasure report did not open";
     EXPECT_EQ(TextOf("treasureAccuracyValue"), QStringLiteral("80%"));
     EXPECT_EQ(TextOf("treasureKnowledgeValue").endsWith(QStringLiteral("/120")), true);
@@ -303,6 +310,13 @@ TEST(ChapterEndUi, ATreasureQuestionItsSolutionAndTheReportWithItsReview) {
     ASSERT_TRUE(WaitUntil(
         [] { return TextOf("correctAnswerText") == QStringLiteral("Your Answer was Correct!"); },
         30000));
+    EXPECT_TRUE(WaitUntil(
+        [] {
+            return PageText("questionView", 2000) ==
+                   QStringLiteral("The smallest five-digit number is 10,000.");
+        },
+        30000))
+        << "the second question's page did not come";
     WaitForPages(true);
     Shot("treasure-review-second");
     BackKey();

@@ -29,6 +29,7 @@ namespace {
 using zr::uitest::Eval;
 using zr::uitest::gAppShell;
 using zr::uitest::gScreenshotDir;
+using zr::uitest::PageText;
 using zr::uitest::PressKey;
 using zr::uitest::Shot;
 using zr::uitest::ShownItem;
@@ -42,27 +43,6 @@ zr::qt::GameScene& Game() {
 }
 zr::qt::PerformanceScene& Report() {
     return *Singleton<zr::qt::PerformanceScene>("Report");
-}
-
-// The page's text once it shows one.
-QString PageText(const char* viewName) {
-    QQuickItem* holder = ShownItem(viewName);
-    auto* view =
-        holder ? qobject_cast<zr::qt::QtWebView*>(holder->property("adapter").value<QObject*>())
-               : nullptr;
-    if (!view) return {};
-    QString text;
-    WaitUntil(
-        [&] {
-            text = Eval(view,
-                        "document.getElementById('content') ? "
-                        "document.getElementById('content').innerText : ''")
-                       .toString()
-                       .trimmed();
-            return !text.isEmpty();
-        },
-        20000);
-    return text;
 }
 
 zr::ContentHandler::Topic Topic() {

@@ -222,6 +222,28 @@ inline QVariant Eval(zr::qt::QtWebView* view, const QString& script, int ms = 10
     return out;
 }
 
+// The text of the question or solution page shown in the web view item
+// `name`, once it shows one (empty when none comes within `ms`).
+inline QString PageText(const QString& name, int ms = 30000) {
+    QQuickItem* holder = ShownItem(name);
+    auto* view =
+        holder ? qobject_cast<zr::qt::QtWebView*>(holder->property("adapter").value<QObject*>())
+               : nullptr;
+    if (!view) return {};
+    QString text;
+    WaitUntil(
+        [&] {
+            text = Eval(view,
+                        "document.getElementById('content') ? "
+                        "document.getElementById('content').innerText : ''")
+                       .toString()
+                       .trimmed();
+            return !text.isEmpty();
+        },
+        ms);
+    return text;
+}
+
 // Runs the event loop for `ms`. Tests wait on conditions instead
 // (WaitUntil, WaitForFrames); this stays for code not yet moved over.
 inline void Pump(int ms) {
