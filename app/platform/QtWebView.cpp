@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <utility>
+
 #include "bridge/RecordBridge.h"
 #include "platform/Log.h"
 #include "platform/StreamingAssets.h"
@@ -12,6 +14,7 @@ namespace zr::qt {
 namespace {
 StreamingAssetsHandler* gAssets = nullptr;
 const WebLockdown* gLockdown = nullptr;
+std::function<void()> gBeforeFirstView;
 int gNextSlot = 1;
 
 const char* kShim = R"JS(
@@ -60,6 +63,10 @@ void QtWebView::SetServices(StreamingAssetsHandler* assets, const WebLockdown* l
     gLockdown = lockdown;
 }
 
+void QtWebView::BeforeFirstView(std::function<void()> prepare) {
+    gBeforeFirstView = std::move(prepare);
+}
+
 QString QtWebView::BridgeScript() {
     static const QString script = [] {
         QFile client(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
@@ -79,6 +86,7 @@ QtWebView::QtWebView(QObject* parent)
       channel_(new QQmlWebChannel(this)),
       page_(new PageBridge(this)),
       slot_(QString::number(gNextSlot++)) {
+    if (auto prepare = std::exchange(gBeforeFirstView, nullptr)) prepare();
     channel_->registerObject(QStringLiteral("zozurudBridge"), page_);
     connect(page_, &PageBridge::received, this, [this](const QString& text) {
         if (!messageHandler_) return;

@@ -52,8 +52,11 @@ class QtWebView : public QObject, public IWebView {
     Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
 
   public:
-    // Shared by every view; set once by the shell before QML is loaded.
+    // Shared by every view; set once by the shell before the first view.
     static void SetServices(StreamingAssetsHandler* assets, const WebLockdown* lockdown);
+    // Runs once, as the first view is made (before its page exists): the
+    // shell sets the web engine up there when no frame has been shown yet.
+    static void BeforeFirstView(std::function<void()> prepare);
     // The script injected into every page: the web channel client and the shim.
     static QString BridgeScript();
 

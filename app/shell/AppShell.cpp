@@ -130,6 +130,7 @@ AppShell::AppShell(Config config, ShellOptions options, QObject* parent)
 }
 
 AppShell::~AppShell() {
+    QtWebView::BeforeFirstView(nullptr);
     // The screens go first, then the managers, while the ports they use live.
     engine_.reset();
     bookmarks_.reset();
@@ -272,6 +273,14 @@ void AppShell::HandQuestionViews(QtWebView* question, QtWebView* solution) {
     }
 }
 
+void AppShell::AfterFirstFrame() {
+    http_.PrepareCertificates();
+    if (!assets_) {
+        QtWebView::BeforeFirstView(nullptr);
+        SetUpWebEngine();
+    }
+}
+
 void AppShell::SetUpWebEngine() {
     assets_ = new StreamingAssetsHandler(this);
     lockdown_ = new WebLockdown(QUrl(ToQString(config_.content_assets_base_url)),
@@ -300,7 +309,10 @@ void AppShell::SetUpWebEngine() {
 }
 
 bool AppShell::Start() {
-    SetUpWebEngine();
+    // The web engine's profile and the system's certificate authorities are
+    // not needed for the first frame: they are set up once it is shown (the
+    // web engine earlier if a web view is made first).
+    QtWebView::BeforeFirstView([this] { SetUpWebEngine(); });
     qmlRegisterSingletonInstance("Zozurud", 1, 0, "Shell", this);
     qmlRegisterSingletonType(QUrl(QStringLiteral("qrc:/qml/theme/Theme.qml")), "Zozurud", 1, 0,
                              "Theme");
@@ -315,6 +327,9 @@ bool AppShell::Start() {
         return false;
     }
     AppWideSettings::Apply(*window_);
+    connect(
+        window_, &QQuickWindow::frameSwapped, this, [this] { AfterFirstFrame(); },
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     window_->installEventFilter(this);
     tagged_.SetWindow(window_);
     // The first screen is shown as the navigation already knows it.

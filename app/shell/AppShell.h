@@ -130,6 +130,7 @@ class AppShell : public QObject, private IAppLifecycle {
     void QuitApplication() override;
     void MakeBridges();
     void SetUpWebEngine();
+    void AfterFirstFrame();
     void OnApplicationState(bool background);
     // Hands the question screen's views to the question pages, and takes
     // them back when they go.

@@ -13,27 +13,15 @@
 
 namespace zr {
 
-namespace {}  // namespace
-
-QtHttpClient::QtHttpClient(QtHttpClientSettings settings)
-    : settings_(std::move(settings)),
-      manager_(std::make_unique<QNetworkAccessManager>()),
-      ssl_(QSslConfiguration::defaultConfiguration()) {
-    ssl_.setPeerVerifyMode(QSslSocket::VerifyPeer);
+QtHttpClient::QtHttpClient(QtHttpClientSettings settings) : settings_(std::move(settings)) {
     if (!settings_.caFile.empty()) {
         const QString path = QString::fromStdString(settings_.caFile);
-        QList<QSslCertificate> certs = QSslCertificate::fromPath(path, QSsl::Pem);
-        if (certs.isEmpty()) certs = QSslCertificate::fromPath(path, QSsl::Der);
-        if (certs.isEmpty()) {
+        extraCas_ = QSslCertificate::fromPath(path, QSsl::Pem);
+        if (extraCas_.isEmpty()) extraCas_ = QSslCertificate::fromPath(path, QSsl::Der);
+        if (extraCas_.isEmpty()) {
             caLoaded_ = false;
             Log::Error("The certificate authority file (tls_ca_file) could not be read: " +
                        settings_.caFile);
-        } else {
-            // Adding to the configuration would stop the system's authorities
-            // from loading on demand, so both go in explicitly.
-            QList<QSslCertificate> trusted = QSslConfiguration::systemCaCertificates();
-            trusted += certs;
-            ssl_.setCaCertificates(trusted);
         }
     }
 }
@@ -41,10 +29,41 @@ QtHttpClient::QtHttpClient(QtHttpClientSettings settings)
 QtHttpClient::~QtHttpClient() {
     // Pending replies end with the manager; their callbacks must not run into
     // a client that is gone.
-    for (QNetworkReply* reply : manager_->findChildren<QNetworkReply*>()) {
-        reply->disconnect();
-        reply->abort();
+    if (manager_) {
+        for (QNetworkReply* reply : manager_->findChildren<QNetworkReply*>()) {
+            reply->disconnect();
+            reply->abort();
+        }
     }
+    if (systemCas_.valid()) systemCas_.wait();
+}
+
+void QtHttpClient::PrepareCertificates() {
+    if (sslReady_ || extraCas_.isEmpty() || systemCas_.valid()) return;
+    systemCas_ = std::async(std::launch::async, [] {
+        return QSslConfiguration::systemCaCertificates();
+    });
+}
+
+QNetworkAccessManager& QtHttpClient::Manager() {
+    if (!manager_) manager_ = std::make_unique<QNetworkAccessManager>();
+    return *manager_;
+}
+
+const QSslConfiguration& QtHttpClient::Ssl() {
+    if (sslReady_) return ssl_;
+    ssl_ = QSslConfiguration::defaultConfiguration();
+    ssl_.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    if (!extraCas_.isEmpty()) {
+        // Adding to the configuration would stop the system's authorities
+        // from loading on demand, so both go in explicitly.
+        QList<QSslCertificate> trusted =
+            systemCas_.valid() ? systemCas_.get() : QSslConfiguration::systemCaCertificates();
+        trusted += extraCas_;
+        ssl_.setCaCertificates(trusted);
+    }
+    sslReady_ = true;
+    return ssl_;
 }
 
 std::string QtHttpClient::DescribeNetworkError(int qtNetworkError, const std::string& qtText) {
@@ -77,7 +96,7 @@ std::string QtHttpClient::DescribeStatus(int status, const std::string& reason) 
 void QtHttpClient::Send(HttpRequest request, std::function<void(HttpResponse)> done) {
     const QUrl url(QString::fromStdString(request.url));
     QNetworkRequest req(url);
-    req.setSslConfiguration(ssl_);
+    req.setSslConfiguration(Ssl());
     req.setTransferTimeout(settings_.transferTimeoutMs);
     bool typed = false;
     for (const auto& [name, value] : request.headers) {
@@ -92,11 +111,11 @@ void QtHttpClient::Send(HttpRequest request, std::function<void(HttpResponse)> d
     QNetworkReply* reply = nullptr;
     const QByteArray body = QByteArray::fromStdString(request.body);
     if (request.method == "GET") {
-        reply = manager_->get(req);
+        reply = Manager().get(req);
     } else if (request.method == "POST") {
-        reply = manager_->post(req, body);
+        reply = Manager().post(req, body);
     } else {
-        reply = manager_->sendCustomRequest(req, QByteArray::fromStdString(request.method), body);
+        reply = Manager().sendCustomRequest(req, QByteArray::fromStdString(request.method), body);
     }
 
     // The body as it arrives, so that it is held once; Qt's own buffer is

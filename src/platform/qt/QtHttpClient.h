@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QNetworkAccessManager>
+#include <QSslCertificate>
 #include <QSslConfiguration>
 
+#include <future>
 #include <memory>
 #include <string>
 
@@ -25,6 +28,11 @@ struct QtHttpClientSettings {
 // always verified; there is no way to switch that off. An answer is read as it
 // arrives into the one buffer that becomes the response's body, and a transfer
 // that goes over its size limit is stopped there.
+//
+// Nothing of the network is made before the first request: reading the
+// system's certificate authorities (needed beside an extra one) takes a
+// tenth of a second, so an application starts that with PrepareCertificates
+// once its first frame is shown, and the first request waits for it.
 class QtHttpClient : public IHttpClient {
   public:
     explicit QtHttpClient(QtHttpClientSettings settings = {});
@@ -36,6 +44,10 @@ class QtHttpClient : public IHttpClient {
     // (logged; the system's authorities are still used).
     bool caLoaded() const { return caLoaded_; }
 
+    // Reads the system's authorities on another thread, when an extra one is
+    // configured (otherwise they load on demand); idempotent.
+    void PrepareCertificates();
+
     void Send(HttpRequest request, std::function<void(HttpResponse)> done) override;
 
     // The text of a failed transfer, as the rest of the system expects it.
@@ -43,9 +55,15 @@ class QtHttpClient : public IHttpClient {
     static std::string DescribeStatus(int status, const std::string& reason);
 
   private:
+    QNetworkAccessManager& Manager();
+    const QSslConfiguration& Ssl();
+
     QtHttpClientSettings settings_;
     std::unique_ptr<QNetworkAccessManager> manager_;
+    QList<QSslCertificate> extraCas_;
+    std::future<QList<QSslCertificate>> systemCas_;
     QSslConfiguration ssl_;
+    bool sslReady_ = false;
     bool caLoaded_ = true;
 };
 
