@@ -61,6 +61,8 @@ C.Button {
             Image {
                 id: icon
                 visible: source.toString() !== ""
+                // Dimmed as the label is, so an icon-only button shows it is off.
+                opacity: control.enabled ? 1 : 0.45
                 width: 48; height: 48
                 sourceSize: Qt.size(96, 96)
                 anchors.verticalCenter: parent.verticalCenter
