@@ -9,7 +9,11 @@
 //   insert_records_p99_vs_204 ratio=Y p99_ms=A reference_p99_ms=B
 //   static_204_vs_nginx ratio=Z goal>=0.8
 //   leaderboard_3000_vs_10 ratio=W goal<=3
-// on stdout.
+//   insert_records_postgres_vs_sqlite ratio=V goal>=0.7 rounds=LOW-HIGH
+// on stdout. The last: the same inserts, by the same clients, to a second
+// server keeping its data in PostgreSQL (a throwaway cluster made here)
+// against this one on SQLite, in alternating rounds; LOW-HIGH the ratios of
+// the single rounds.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -464,6 +468,54 @@ void WaitForCheckpoint(const std::string& dir) {
     sqlite3_close(db);
 }
 
+// The throwaway PostgreSQL cluster (scripts/lib/pg-cluster.sh), removed at
+// exit, also when the bench dies.
+std::string gCluster;
+const std::string kClusterScript = std::string(ZR_DEVSERVER_SOURCE_DIR) + "/../scripts/lib/pg-cluster.sh";
+
+void StopCluster() {
+    if (gCluster.empty()) return;
+    const std::string command = "'" + kClusterScript + "' stop '" + gCluster + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "the cluster %s stays\n", gCluster.c_str());
+    gCluster.clear();
+}
+
+// The address of a database on a new cluster; empty when none can be made.
+std::string StartCluster() {
+    FILE* out = popen(("'" + kClusterScript + "' start 2>/dev/null").c_str(), "r");
+    if (out == nullptr) return {};
+    char line[4096] = {};
+    const bool read = std::fgets(line, sizeof line, out) != nullptr;
+    if (pclose(out) != 0 || !read) return {};
+    gCluster = line;
+    while (!gCluster.empty() && gCluster.back() == '\n') gCluster.pop_back();
+    std::atexit(StopCluster);
+    return "postgresql:///postgres?host=" + gCluster + "&user=zozurud";
+}
+
+// The server's students, one per client.
+void MakeStudents(Setup& s, const std::string& prefix) {
+    BenchClient client(s);
+    for (int i = 0; i < kClients; ++i) {
+        auto r = client.Send("POST", Signed(s, "/user"), "Authorization: 1\r\n",
+                             "{\"user_mobile\":\"" + prefix + std::to_string(10000 + i) +
+                                 "\",\"country_code\":\"+91\"}");
+        if (!r || r->status != 200) Die("cannot create the bench students");
+        auto user = zr::FromJson<zr::MainUserData::Root>(r->body);
+        s.userIds.push_back(user ? user->id : "0");
+    }
+}
+
+Setup SetupOf(const std::string& dir) {
+    auto config = zr::Config::Load(dir + "/zozurud.json");
+    if (!config) Die(config.error());
+    Setup s;
+    s.port = std::atoi(config->api_base_url.substr(config->api_base_url.rfind(':') + 1).c_str());
+    s.caFile = config->tls_ca_file;
+    s.secret = config->request_signing_secret;
+    return s;
+}
+
 double P99(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -490,23 +542,8 @@ int main() {
     } catch (const std::exception& e) {
         Die(e.what());
     }
-    auto config = zr::Config::Load(dir + "/zozurud.json");
-    if (!config) Die(config.error());
-    Setup s;
-    s.port = std::atoi(config->api_base_url.substr(config->api_base_url.rfind(':') + 1).c_str());
-    s.caFile = config->tls_ca_file;
-    s.secret = config->request_signing_secret;
-    {
-        BenchClient client(s);
-        for (int i = 0; i < kClients; ++i) {
-            auto r = client.Send("POST", Signed(s, "/user"), "Authorization: 1\r\n",
-                                 "{\"user_mobile\":\"91000" + std::to_string(10000 + i) +
-                                     "\",\"country_code\":\"+91\"}");
-            if (!r || r->status != 200) Die("cannot create the bench students");
-            auto user = zr::FromJson<zr::MainUserData::Root>(r->body);
-            s.userIds.push_back(user ? user->id : "0");
-        }
-    }
+    Setup s = SetupOf(dir);
+    MakeStudents(s, "91000");
 
     Run(s, false, kWarmUp);
     Run(s, true, kWarmUp);
@@ -590,6 +627,51 @@ int main() {
                      Rate(little), Rate(big));
     }
 
+    // The same inserts to a server on PostgreSQL, in rounds alternating
+    // with this one's.
+    double pgRatio = -1;
+    double pgLow = 0;
+    double pgHigh = 0;
+    if (const std::string database = StartCluster(); !database.empty()) {
+        std::string pgDir = (fs::temp_directory_path() / "zr-devserver-bench-pg-XXXXXX").string();
+        if (mkdtemp(pgDir.data()) == nullptr) Die("no temporary folder");
+        zr::devserver::ServerOptions pgOptions = options;
+        pgOptions.dataDir = pgDir;
+        pgOptions.database = database;
+        zr::devserver::DevServer pgServer(pgOptions);
+        try {
+            pgServer.Start();
+        } catch (const std::exception& e) {
+            Die(e.what());
+        }
+        Setup p = SetupOf(pgDir);
+        MakeStudents(p, "91000");
+        Run(p, true, kWarmUp);
+        Outcome onSqlite, onPostgres;
+        for (int round = 0; round < 3; ++round) {
+            const Outcome a = Run(s, true, kRound);
+            WaitForCheckpoint(dir);
+            const Outcome b = Run(p, true, kRound);
+            const double r = Rate(b) / Rate(a);
+            pgLow = round == 0 ? r : std::min(pgLow, r);
+            pgHigh = round == 0 ? r : std::max(pgHigh, r);
+            for (auto [total, o] : {std::pair{&onSqlite, &a}, std::pair{&onPostgres, &b}}) {
+                total->requests += o->requests;
+                total->seconds += o->seconds;
+            }
+        }
+        pgRatio = Rate(onPostgres) / Rate(onSqlite);
+        std::fprintf(stderr, "insert-records: %.0f calls/s on PostgreSQL, %.0f on SQLite\n",
+                     Rate(onPostgres), Rate(onSqlite));
+        pgServer.Stop();
+        std::error_code ignored;
+        fs::remove_all(pgDir, ignored);
+    } else {
+        std::fprintf(stderr, "insert_records_postgres_vs_sqlite: no PostgreSQL cluster could be made "
+                             "(scripts/bench installs postgresql-15)\n");
+    }
+    StopCluster();
+
     server.Stop();
     std::error_code ec;
     fs::remove_all(dir, ec);
@@ -617,5 +699,9 @@ int main() {
     }
     std::printf("leaderboard_3000_vs_10 ratio=%.2f goal<=3%s\n", boardRatio,
                 boardRatio <= 3 ? "" : " MISS");
+    if (pgRatio >= 0) {
+        std::printf("insert_records_postgres_vs_sqlite ratio=%.2f goal>=0.7 rounds=%.2f-%.2f%s\n",
+                    pgRatio, pgLow, pgHigh, pgRatio >= 0.7 ? "" : " MISS");
+    }
     return 0;
 }

@@ -54,6 +54,13 @@ CREATE TABLE IF NOT EXISTS statements(
   received_at BIGINT NOT NULL
 );
 CREATE INDEX IF NOT EXISTS statements_by_actor ON statements(actor_id, id);
+-- How many statements each student has and the last one's row, kept with
+-- every insert: what a process checks its summaries against.
+CREATE TABLE IF NOT EXISTS statement_heads(
+  actor_id TEXT PRIMARY KEY,
+  count BIGINT NOT NULL,
+  last BIGINT NOT NULL
+);
 CREATE TABLE IF NOT EXISTS analytics(
   seq BIGSERIAL PRIMARY KEY,
   message_id TEXT NOT NULL UNIQUE,
@@ -640,7 +647,7 @@ int64_t PgStore::CountAbove(int64_t school, const std::string& board, const std:
 }
 
 std::vector<int64_t> PgStore::InsertStatements(
-    const std::vector<const CheckedStatement*>& statements, int64_t now) {
+    const std::vector<const CheckedStatement*>& statements, int64_t now, StatementHeads* heads) {
     std::vector<int64_t> rows(statements.size(), 0);
     if (statements.empty()) return rows;
     // One command for the whole group: alone it is its own transaction, and
@@ -663,15 +670,28 @@ std::vector<int64_t> PgStore::InsertStatements(
     Result r = Retrying(c, [&] {
         return c->Run(
             "insert_statements",
-            "INSERT INTO statements(digest, actor_id, verb, kind, board_name, grade_name, body, "
-            "received_at) SELECT d, a, v, k, b, g, y, $8::bigint FROM unnest($1::text[], "
-            "$2::text[], $3::text[], $4::text[], $5::text[], $6::text[], $7::text[]) WITH "
-            "ORDINALITY AS t(d, a, v, k, b, g, y, n) ORDER BY n ON CONFLICT (digest) DO NOTHING "
-            "RETURNING id, digest",
+            "WITH made AS (INSERT INTO statements(digest, actor_id, verb, kind, board_name, "
+            "grade_name, body, received_at) SELECT d, a, v, k, b, g, y, $8::bigint FROM "
+            "unnest($1::text[], $2::text[], $3::text[], $4::text[], $5::text[], $6::text[], "
+            "$7::text[]) WITH ORDINALITY AS t(d, a, v, k, b, g, y, n) ORDER BY n ON CONFLICT "
+            "(digest) DO NOTHING RETURNING id, digest, actor_id), heads AS (INSERT INTO "
+            "statement_heads(actor_id, count, last) SELECT actor_id, count(*), max(id) FROM made "
+            "GROUP BY actor_id ORDER BY actor_id ON CONFLICT (actor_id) DO UPDATE SET count = "
+            "statement_heads.count + excluded.count, last = greatest(statement_heads.last, "
+            "excluded.last) RETURNING actor_id, count, last) SELECT 0, id, digest, 0 FROM made "
+            "UNION ALL SELECT 1, last, actor_id, count FROM heads",
             params);
     });
+    // The rows made, then the students' heads after them.
     std::unordered_map<std::string, int64_t> made;
-    for (int i = 0; i < r.Rows(); ++i) made.emplace(r.Text(i, 1), r.Int(i, 0));
+    if (heads != nullptr) heads->clear();
+    for (int i = 0; i < r.Rows(); ++i) {
+        if (r.Int(i, 0) == 0) {
+            made.emplace(r.Text(i, 2), r.Int(i, 1));
+        } else if (heads != nullptr) {
+            (*heads)[r.Text(i, 2)] = {r.Int(i, 3), r.Int(i, 1)};
+        }
+    }
     for (size_t i = 0; i < statements.size(); ++i) {
         // The first of equal statements is the one stored.
         const auto it = made.find(statements[i]->digest);
@@ -715,8 +735,8 @@ StatementHeads PgStore::Heads(const std::vector<std::string>& actorIds) {
     std::vector<std::string_view> ids(actorIds.begin(), actorIds.end());
     Lease c(*this);
     Result r = c->Run("heads",
-                      "SELECT actor_id, count(*), max(id) FROM statements WHERE actor_id = "
-                      "ANY($1::text[]) GROUP BY actor_id",
+                      "SELECT actor_id, count, last FROM statement_heads WHERE actor_id = "
+                      "ANY($1::text[])",
                       Params().Add(TextArray(ids)));
     for (int i = 0; i < r.Rows(); ++i) heads[r.Text(i, 0)] = {r.Int(i, 1), r.Int(i, 2)};
     return heads;
@@ -932,7 +952,7 @@ bool PgStore::Empty() {
     Result r = c->Run("empty",
                       "SELECT (SELECT count(*) FROM pg_tables WHERE schemaname NOT IN "
                       "('pg_catalog', 'information_schema') AND tablename NOT IN ('users', "
-                      "'statements', 'analytics', 'login_codes', 'otp_codes', 'otp_requests', 'user_tokens', "
+                      "'statements', 'statement_heads', 'analytics', 'login_codes', 'otp_codes', 'otp_requests', 'user_tokens', "
                       "'used_signatures')), EXISTS(SELECT 1 FROM users), "
                       "EXISTS(SELECT 1 FROM statements), EXISTS(SELECT 1 FROM analytics), "
                       "EXISTS(SELECT 1 FROM user_tokens)",
@@ -977,9 +997,11 @@ int64_t PgStore::Rows(const std::string& table) {
     return c->Check(PQexec(c->Pg(), ("SELECT count(*) FROM " + table).c_str()), "count").Int(0, 0);
 }
 
-void PgStore::RestartIds() {
+void PgStore::FinishLoad() {
     Lease c(*this);
     c->Exec(
+        "INSERT INTO statement_heads(actor_id, count, last) SELECT actor_id, count(*), max(id) "
+        "FROM statements GROUP BY actor_id;"
         "SELECT setval(pg_get_serial_sequence('users', 'id'), coalesce(max(id), 0) + 1, false) "
         "FROM users;"
         "SELECT setval(pg_get_serial_sequence('statements', 'id'), coalesce(max(id), 0) + 1, "

@@ -46,7 +46,7 @@ class PgStore final : public Store {
                        int64_t wealth) override;
 
     std::vector<int64_t> InsertStatements(const std::vector<const CheckedStatement*>& statements,
-                                          int64_t now) override;
+                                          int64_t now, StatementHeads* heads = nullptr) override;
     void ForEachStatement(const std::string& actorId, int64_t after, bool withBody,
                           const std::function<void(const StatementView&)>& each) override;
     StatementHeads Heads(const std::vector<std::string>& actorIds) override;
@@ -69,8 +69,9 @@ class PgStore final : public Store {
               const std::function<bool(std::vector<std::optional<std::string>>& row)>& next);
     // The rows of one of the store's tables (named by this program).
     int64_t Rows(const std::string& table);
-    // After loading rows with their own ids: the next id follows the largest.
-    void RestartIds();
+    // After loading rows with their own ids: the next id follows the largest,
+    // and what is kept of each student's statements follows them.
+    void FinishLoad();
 
     class Connection;
 

@@ -352,8 +352,12 @@ void ProgressCache::Arrived(const std::string& actorId, const std::string& kind,
     changed_.insert(actorId);
 }
 
-void ProgressCache::Publish(const std::vector<std::string>& actorIds) {
-    const StatementHeads heads = store_.Heads(actorIds);
+void ProgressCache::Publish(const std::vector<std::string>& actorIds, StatementHeads heads) {
+    std::vector<std::string> unknown;
+    for (const std::string& id : actorIds) {
+        if (!heads.count(id)) unknown.push_back(id);
+    }
+    if (!unknown.empty()) heads.merge(store_.Heads(unknown));
     std::vector<Totals> totals;
     std::vector<Learner> stale;
     {

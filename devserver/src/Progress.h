@@ -89,7 +89,9 @@ class ProgressCache {
                  const QuizSaveData::Root* quiz);
     // After statements of these students were committed, in a shared store:
     // their summaries are brought up to date and their totals written.
-    void Publish(const std::vector<std::string>& actorIds);
+    // `heads`: what the store said of them right after the commit (those
+    // missing are asked for).
+    void Publish(const std::vector<std::string>& actorIds, StatementHeads heads);
     // Writes the leaderboard totals that changed since the last call into the
     // students' rows. The leaderboard calls it before it ranks, so that
     // inserts never pay for the rows' index.

@@ -47,7 +47,7 @@ class SqliteStore final : public Store {
                        int64_t wealth) override;
 
     std::vector<int64_t> InsertStatements(const std::vector<const CheckedStatement*>& statements,
-                                          int64_t now) override;
+                                          int64_t now, StatementHeads* heads = nullptr) override;
     void ForEachStatement(const std::string& actorId, int64_t after, bool withBody,
                           const std::function<void(const StatementView&)>& each) override;
     StatementHeads Heads(const std::vector<std::string>& actorIds) override;

@@ -146,9 +146,11 @@ class Store {
 
     // Statements. Per statement its new row id, or 0 when the same statement
     // was stored before (also earlier in `statements`). Within Atomically or
-    // as a transaction of its own.
+    // as a transaction of its own. `heads`, when given, takes the head of
+    // each student who got a new statement, as it is right after.
     virtual std::vector<int64_t> InsertStatements(
-        const std::vector<const CheckedStatement*>& statements, int64_t now) = 0;
+        const std::vector<const CheckedStatement*>& statements, int64_t now,
+        StatementHeads* heads = nullptr) = 0;
     // A student's statements with a row id after `after`, in arrival order,
     // one at a time (a long history is never held whole).
     virtual void ForEachStatement(const std::string& actorId, int64_t after, bool withBody,

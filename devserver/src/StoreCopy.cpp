@@ -89,7 +89,7 @@ StoreCounts CopySchool(const std::string& sqlitePath, const std::string& address
                                          std::to_string(here) + "; nothing was copied");
             }
         }
-        to.RestartIds();
+        to.FinishLoad();
     });
     return counts;
 }

@@ -119,7 +119,8 @@ DevserverProcess::DevserverProcess(std::string dataDir, std::vector<std::string>
     close(out[1]);
     reader_ = std::thread([this, fd = out[0]] { ReadOutput(fd); });
 
-    const auto ready = TakeLine("ready ", 15000);
+    // Generous: a large school is replayed before the ready line, on a slow machine too.
+    const auto ready = TakeLine("ready ", 60000);
     if (!ready) {
         ADD_FAILURE() << "the server did not say ready; its errors are in " << errorLog;
         return;
@@ -179,6 +180,9 @@ void DevserverProcess::ReadOutput(int fd) {
         }
     }
     close(fd);
+    std::lock_guard lock(mutex_);
+    closed_ = true;  // the server ended: no line will come
+    changed_.notify_all();
 }
 
 std::optional<std::string> DevserverProcess::TakeLine(const std::string& prefix, int timeoutMs) {
@@ -192,7 +196,7 @@ std::optional<std::string> DevserverProcess::TakeLine(const std::string& prefix,
                 return true;
             }
         }
-        return false;
+        return closed_;
     });
     return found;
 }

@@ -75,6 +75,7 @@ class DevserverProcess {
     std::condition_variable changed_;
     std::vector<std::string> lines_;
     std::vector<bool> taken_;
+    bool closed_ = false;  // its standard output ended
 };
 
 // The throwaway PostgreSQL cluster the tests of the PostgreSQL store run on
