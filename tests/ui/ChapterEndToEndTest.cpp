@@ -178,10 +178,12 @@ TEST(ChapterEndToEnd, AWholeChapterFromItsFirstIslandToTheTreasureReport) {
     Shot("chapter-e2e-04-treasure-report");
 
     // The backend holds what the application computed.
-    const zr::MainUserData::Chapter* mine = ChapterIn(session.currentUserData);
-    ASSERT_TRUE(mine) << "the application's user record has no record of the chapter";
-    EXPECT_EQ(mine->chapter_completion, 100);
-    EXPECT_EQ(board.lastTreasureScreen.totalScore, std::to_string(mine->knowledge_currency) + "%");
+    // A copy: the record may be replaced by a refresh later on.
+    const auto* found = ChapterIn(session.currentUserData);
+    ASSERT_TRUE(found) << "the application's user record has no record of the chapter";
+    const zr::MainUserData::Chapter mine = *found;
+    EXPECT_EQ(mine.chapter_completion, 100);
+    EXPECT_EQ(board.lastTreasureScreen.totalScore, std::to_string(mine.knowledge_currency) + "%");
     std::optional<zr::MainUserData::Chapter> theirs;
     EXPECT_TRUE(WaitUntil(
         [&] {
@@ -193,9 +195,9 @@ TEST(ChapterEndToEnd, AWholeChapterFromItsFirstIslandToTheTreasureReport) {
         30000))
         << "the backend did not record the treasure";
     ASSERT_TRUE(theirs);
-    EXPECT_EQ(theirs->knowledge_currency, mine->knowledge_currency);
-    EXPECT_EQ(theirs->knowledge_wealth, mine->knowledge_wealth);
-    EXPECT_GT(mine->knowledge_wealth, 0);
+    EXPECT_EQ(theirs->knowledge_currency, mine.knowledge_currency);
+    EXPECT_EQ(theirs->knowledge_wealth, mine.knowledge_wealth);
+    EXPECT_GT(mine.knowledge_wealth, 0);
 
     // The chapter's card says it is finished.
     Press("treasureToMap");
@@ -210,6 +212,9 @@ TEST(ChapterEndToEnd, AWholeChapterFromItsFirstIslandToTheTreasureReport) {
         },
         30000))
         << "the chapter's card does not show the chapter finished";
+    EXPECT_EQ(Singleton<zr::qt::HomeScene>("Home")->screen().view().subjectPage.chapters.front()
+                  .chapterScoreText,
+              "Score - " + std::to_string(mine.knowledge_wealth));
     EXPECT_TRUE(WaitUntil([] { return Shown("chapterCard0"); }, 30000));
     EXPECT_TRUE(WaitUntilStill("subjectPage"));
     Shot("chapter-e2e-05-chapter-finished");
