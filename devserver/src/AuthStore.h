@@ -31,8 +31,8 @@ enum class CodeRequest { Taken, NumberLimit, OverallLimit, Locked };
 
 enum class CodeVerdict {
     Accepted,
-    Wrong,    // counted; the last one allowed locks the number
-    NoCode,   // never sent, already used, or replaced by a newer one
+    Wrong,   // counted; the last one allowed locks the number
+    NoCode,  // never sent, already used, or replaced by a newer one
     Expired,
     Locked,
 };

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "Auth.h"
+#include "Signing.h"
 #include "Store.h"
 #include "StatementValues.h"
 #include "StatementWriter.h"
@@ -191,8 +192,13 @@ void Lrs::Register(Router& router) {
                               })));
     router.Add("GET", "/lrs",
                Signed(context_, [this](const auto& req, auto& res) { History(req, res); }));
-    router.Add("GET", "/_test/statements",
-               Signed(context_, [this](const auto& req, auto& res) { TestList(req, res); }));
+    // A tool of the tests, not of the protocol: the verify parameter alone.
+    router.Add("GET", "/_test/statements", [this](const Request& req, Response& res) {
+        const SignatureCheck check = VerifySignedTarget(
+            req.target, context_.secrets.request_signing_secret, context_.now());
+        if (!check.ok) return SendError(res, 401, check.error);
+        TestList(req, res);
+    });
 }
 
 void Lrs::Insert(const Request& req, Reply reply) {

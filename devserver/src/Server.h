@@ -33,8 +33,7 @@ struct ServerOptions {
     int threads = 64;  // a request being answered holds one (inserts wait for their commit)
     bool log = false;  // one line per request on standard error
     // The original protocol only (no tokens, codes checked on the device).
-    // Kept on until the application speaks the extension.
-    bool compat = true;
+    bool compat = false;
     bool testClock = false;  // loopback POST /_test/clock moves the code rules' clock on
     int otpOverallLimit = 200;  // codes for all numbers together per 10 minutes
     // A postgresql:// address; empty: the SQLite file in the data folder.

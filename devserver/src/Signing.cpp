@@ -114,16 +114,6 @@ namespace {
 
 constexpr std::string_view kVerifyName = "verify=";
 
-// Where the last verify parameter's "?" or "&" stands.
-size_t VerifyParameterAt(std::string_view target) {
-    size_t at = std::string_view::npos;
-    for (size_t pos = target.find(kVerifyName); pos != std::string_view::npos;
-         pos = target.find(kVerifyName, pos + 1)) {
-        if (pos > 0 && (target[pos - 1] == '?' || target[pos - 1] == '&')) at = pos - 1;
-    }
-    return at;
-}
-
 }  // namespace
 
 HeaderCheck VerifySignatureHeader(std::string_view method, std::string_view target,

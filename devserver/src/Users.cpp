@@ -59,13 +59,15 @@ std::optional<Users::Refusal> Users::CheckSignIn(const Request& req, const std::
                                                  bool& signIn) {
     signIn = false;
     if (context_.compat) return std::nullopt;
-    if (const auto student = TokenStudent(context_, req)) {
+    // A code makes the request a sign-in, whatever token it carries.
+    const bool withCode = otp && !otp->empty();
+    if (const auto student = withCode ? std::nullopt : TokenStudent(context_, req)) {
         // A signed-in student reads and changes their own record only.
         const auto found = context_.store->UserByMobile(mobile);
         if (!found || found->id != *student) return Refusal{403, "the token is not this student's"};
         return std::nullopt;
     }
-    if (!otp || otp->empty()) return Refusal{401, "sign in with the one-time code first"};
+    if (!withCode) return Refusal{401, "sign in with the one-time code first"};
     // A login code the school never issued: refused as a wrong code, and
     // nobody is made for it.
     if (IsLoginCode(mobile) && !context_.auth->LoginCodeIssued(mobile)) {

@@ -140,6 +140,18 @@ std::string getUrlWithToken(std::string_view url, std::string_view apiBaseUrl,
     return signedUrl;
 }
 
+size_t VerifyParameterAt(std::string_view pathAndQuery) {
+    constexpr std::string_view kName = "verify=";
+    size_t at = std::string_view::npos;
+    for (size_t pos = pathAndQuery.find(kName); pos != std::string_view::npos;
+         pos = pathAndQuery.find(kName, pos + 1)) {
+        if (pos > 0 && (pathAndQuery[pos - 1] == '?' || pathAndQuery[pos - 1] == '&')) {
+            at = pos - 1;
+        }
+    }
+    return at;
+}
+
 std::string Sha256Hex(std::string_view bytes) {
     // Fetched once: EVP_sha256() is looked up again on every use (OpenSSL 3).
     static EVP_MD* const fetched = EVP_MD_fetch(nullptr, "SHA256", nullptr);

@@ -41,6 +41,10 @@ std::string getVerifyParam(std::string_view queryString, std::string_view secret
 std::string getUrlWithToken(std::string_view url, std::string_view apiBaseUrl,
                             std::string_view secret, IClock& clock);
 
+// Where the last verify parameter of a path and query begins (its "?" or
+// "&"), or npos.
+size_t VerifyParameterAt(std::string_view pathAndQuery);
+
 // The SHA-256 of `bytes` as 64 lower-case hexadecimal digits.
 std::string Sha256Hex(std::string_view bytes);
 

@@ -501,8 +501,9 @@ void ProfileScreen::CommonDownloadContentData(const std::string& msg) {
     auto& prefs = s_.prefs;
     auto& overlays = s_.overlays;
     auto& api = s_.api;
-    s_.http.Send(s_.api.ContentFeedRequest(), [this, alive, key, msg, &session, &prefs, &overlays,
-                                               &api](HttpResponse response) {
+    auto request = s_.api.Authenticated(s_.api.ContentFeedRequest());
+    s_.http.Send(std::move(request), [this, alive, key, msg, &session, &prefs, &overlays,
+                                      &api](HttpResponse response) {
         const auto token = alive.lock();
         const bool shown = token && *token;
         std::string error = response.error;

@@ -1,6 +1,7 @@
 #include "platform/Log.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace zr {
 
@@ -17,6 +18,7 @@ public:
 struct LogState {
     std::shared_ptr<ILogSink> fallback = std::make_shared<StderrSink>();
     std::shared_ptr<ILogSink> sink = fallback;
+    std::mutex secretsMutex;  // a token is added while other threads may log
     std::vector<std::string> secrets;
 };
 
@@ -39,13 +41,24 @@ void Log::SetDefaultSink(std::shared_ptr<ILogSink> sink) {
 }
 
 void Log::AddSecret(std::string secret) {
-    if (!secret.empty()) State().secrets.push_back(std::move(secret));
+    if (secret.empty()) return;
+    std::lock_guard lock(State().secretsMutex);
+    auto& secrets = State().secrets;
+    // Added again whenever it is read (a student's token), but kept once.
+    for (const auto& known : secrets) {
+        if (known == secret) return;
+    }
+    secrets.push_back(std::move(secret));
 }
 
-void Log::ClearSecrets() { State().secrets.clear(); }
+void Log::ClearSecrets() {
+    std::lock_guard lock(State().secretsMutex);
+    State().secrets.clear();
+}
 
 std::string Log::Redact(std::string_view text) {
     std::string out(text);
+    std::lock_guard lock(State().secretsMutex);
     for (const auto& secret : State().secrets) {
         for (size_t pos = out.find(secret); pos != std::string::npos;
              pos = out.find(secret, pos + 3)) {

@@ -86,6 +86,8 @@ void RegistrationScreen::ResetSignUpFields() {
     view_.boardScreen.visible = false;
     view_.gradeScreen.visible = false;
     session_.currentUserData = {};
+    // Nobody is signed in here: no earlier student's token goes with the sign-in.
+    services_.prefs.DeleteKey(SilentlyLogin::kUserTokenKey);
 }
 
 void RegistrationScreen::HandlingStatusBarForIntroductionScreen(int cellIndex) {

@@ -69,6 +69,9 @@ class RegistrationScreen : public SilentlyLogin {
     static constexpr const char* kRegistered = "user is registered successfully";
     // Shown when the OTP service answers without sending a code.
     static constexpr const char* kOtpNotSent = "The code could not be sent, please try again";
+    // Shown when the server has locked the number after too many wrong codes.
+    static constexpr const char* kTooManyWrongCodes =
+        "Too many wrong codes, please wait and try again";
 
     RegistrationScreen(GameManagerForGame& session, RegistrationServices services,
                        RegistrationSettings settings);
@@ -179,6 +182,8 @@ class RegistrationScreen : public SilentlyLogin {
     void ShowLoadingDots();
     void HideLoadingDots();
     void OnOtpAnswer(uint64_t request, bool ok, const std::string& textOrError);
+    // The server that checks the code itself did not sign the student in.
+    void OnSignInFailed(int status);
     void OnCountryChosen(const CountryTemplateHandler& row);
     // The language and board toggles for the record that has just arrived.
     void BuildChoiceToggles();
@@ -198,6 +203,8 @@ class RegistrationScreen : public SilentlyLogin {
     CountryCode countries_;
     LoadingDots dots_;
     DetailsForm details_;
+    // The code's hash from the OTP service; empty text when the answer carried
+    // none, which means the server checks the code at sign-in.
     std::optional<std::string> otpJSONObj_;
     uint64_t otpRequest_ = 0;  // the latest code request; older answers are stale
     bool registering_ = false;

@@ -175,19 +175,44 @@ void RegistrationScreen::VerifyOTPOnRegistration() {
     ShowLoadingDots();
     services_.overlays.ShowRaycastBlocker();
     otp.continueInteractable = false;
-    if (VerifyOTPHash()) {
+    const bool serverChecks = otpJSONObj_ && otpJSONObj_->empty();
+    if (serverChecks || VerifyOTPHash()) {
         // Only for this page: going back and asking again makes it stale.
         services_.api.OnDataGetEvent = Guard([this, request = otpRequest_] {
             if (request == otpRequest_) CheckUserData();
         });
-        services_.api.GetAndUpdateUserData(LoginIdentity(),
-                                           view_.OTPScreenRegistration.diallingCode);
+        if (serverChecks) {
+            services_.api.SignInWithCode(LoginIdentity(), view_.OTPScreenRegistration.diallingCode,
+                                         otp.code, Guard([this, request = otpRequest_](int status) {
+                                             if (request == otpRequest_) OnSignInFailed(status);
+                                         }));
+        } else {
+            services_.api.GetAndUpdateUserData(LoginIdentity(),
+                                               view_.OTPScreenRegistration.diallingCode);
+        }
     } else {
         otp.redOutline = true;
         otp.invalidMessageVisible = true;
         HideLoadingDots();
     }
     services_.overlays.HideRaycastBlocker();
+    Changed();
+}
+
+void RegistrationScreen::OnSignInFailed(int status) {
+    auto& otp = view_.validateOTPScreenRegistration;
+    if (!otp.visible) return;
+    if (status == 401 || status == 403 || status == 429) {
+        // As a code that did not match its hash: edited, it can be tried again.
+        otp.redOutline = true;
+        otp.invalidMessageVisible = true;
+        if (status == 429) {
+            services_.messages.ShowErrorPopup(kTooManyWrongCodes, false, 3, true);
+        }
+    } else {
+        otp.continueInteractable = true;  // the failure was shown; the same code may be sent again
+    }
+    HideLoadingDots();
     Changed();
 }
 

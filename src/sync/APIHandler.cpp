@@ -56,12 +56,36 @@ APIHandler::~APIHandler() {
     *alive_ = false;
 }
 
+HttpRequest APIHandler::Authenticated(HttpRequest request) const {
+    const std::string_view url = request.url;
+    const bool leaderboard = url == settings_.leaderboardUrl;
+    const bool api = !settings_.apiBaseUrl.empty() && url.starts_with(settings_.apiBaseUrl) &&
+                     url.size() > settings_.apiBaseUrl.size() &&
+                     url[settings_.apiBaseUrl.size()] == '/' && url != settings_.otpUrl;
+    if (!api && !leaderboard) return request;
+    if (api) {
+        const std::string_view pathAndQuery = url.substr(settings_.apiBaseUrl.size());
+        if (const size_t at = VerifyParameterAt(pathAndQuery); at != std::string_view::npos) {
+            request.headers.emplace_back(
+                kRequestSignatureHeader,
+                RequestSignatureHeader(request.method, pathAndQuery.substr(0, at), request.body,
+                                       settings_.requestSigningSecret,
+                                       services_.clock.NowUnixSeconds(), NewRequestNonce()));
+        }
+    }
+    if (std::string token = UserToken(); !token.empty()) {
+        request.headers.emplace_back(kUserTokenHeader, std::move(token));
+    }
+    return request;
+}
+
 void APIHandler::Send(HttpRequest request, Done done) {
     std::weak_ptr<bool> alive = alive_;
-    services_.http.Send(std::move(request), [alive, done = std::move(done)](HttpResponse response) {
-        const auto token = alive.lock();
-        if (token && *token) done(std::move(response));
-    });
+    services_.http.Send(Authenticated(std::move(request)),
+                        [alive, done = std::move(done)](HttpResponse response) {
+                            const auto token = alive.lock();
+                            if (token && *token) done(std::move(response));
+                        });
 }
 
 std::string APIHandler::ApiUrl(std::string_view pathAndQuery) const {

@@ -138,6 +138,11 @@ class APIHandler : public SingleInstance<APIHandler>,
     HttpRequest QuizPreviewsRequest() const;
     HttpRequest QuizDataRequest(std::string_view assessmentID) const;
     HttpRequest OtpRequest(std::string_view user_mobile, std::string_view country_code) const;
+    // `request` with what the accounts extension adds to each send: a
+    // signature over its method, path and body with a fresh nonce (signed
+    // requests), and the student's token (the API and leaderboard services).
+    // Every request is sent through this, just before it leaves.
+    HttpRequest Authenticated(HttpRequest request) const;
 
     // ---- preferences keys ---------------------------------------------------
 
@@ -194,6 +199,15 @@ class APIHandler : public SingleInstance<APIHandler>,
     // ---- user record ----------------------------------------------------------------
 
     void GetAndUpdateUserData(const std::string& user_mobile, const std::string& country_code);
+    // The sign-in of a server that checks the one-time code itself: the
+    // refresh with the code entered. `failed` gets the status of a failed
+    // call (0 without an answer); a refusal (401, 403, 429) is left to it to
+    // show, any other failure is shown as the refresh's.
+    void SignInWithCode(const std::string& user_mobile, const std::string& country_code,
+                        const std::string& code, std::function<void(int status)> failed);
+    // The student's token, sent with every call of the API and leaderboard
+    // services; empty before sign-in.
+    std::string UserToken() const;
     void UpdateUserProfile(const ProfileChange& change);
     // The registration request. On success the answer is the session's record
     // and is stored; `done` gets true, or false and the failure's message.
@@ -213,7 +227,10 @@ class APIHandler : public SingleInstance<APIHandler>,
 
   private:
     using Done = std::function<void(HttpResponse)>;
+    // Adds what the extension asks of every send (its signature, made anew
+    // for each send, and the student's token) and sends.
     void Send(HttpRequest request, Done done);
+    void FetchUserRecord(const JsonObject& body, std::function<void(int status)> failed);
     // `f` wrapped so that it does nothing once this client is gone.
     template <class F>
     auto Guard(F f) {

@@ -11,18 +11,49 @@
 namespace zr {
 
 void APIHandler::StoreUserRecord(const std::string& text, MainUserData::Root record) {
+    if (!record.user_token.empty()) {
+        // The sign-in's answer: the student's token, kept for every later call.
+        Log::AddSecret(record.user_token);
+        services_.prefs.SetString(SilentlyLogin::kUserTokenKey, record.user_token);
+    } else {
+        // Later answers do not repeat it.
+        record.user_token = UserToken();
+    }
     session_.currentUserData = std::move(record);
     services_.prefs.SetString(SilentlyLogin::kCurrentUserDataKey, text);
+}
+
+std::string APIHandler::UserToken() const {
+    std::string token = services_.prefs.GetString(SilentlyLogin::kUserTokenKey).value_or("");
+    // A record stored before tokens were kept on their own still carries its own.
+    if (token.empty()) token = session_.currentUserData.user_token;
+    Log::AddSecret(token);
+    return token;
 }
 
 void APIHandler::GetAndUpdateUserData(const std::string& user_mobile,
                                       const std::string& country_code) {
     JsonObject body;
     body.Add("user_mobile", user_mobile).Add("country_code", country_code);
-    Send(UserRequest(body), [this](HttpResponse response) {
+    FetchUserRecord(body, {});
+}
+
+void APIHandler::SignInWithCode(const std::string& user_mobile, const std::string& country_code,
+                                const std::string& code, std::function<void(int status)> failed) {
+    JsonObject body;
+    body.Add("user_mobile", user_mobile).Add("country_code", country_code).Add("otp", code);
+    FetchUserRecord(body, std::move(failed));
+}
+
+void APIHandler::FetchUserRecord(const JsonObject& body, std::function<void(int status)> failed) {
+    Send(UserRequest(body), [this, failed = std::move(failed)](HttpResponse response) {
         if (!response.ok) {
             Log::Error("error " + response.error);
-            services_.messages.APIResponseErrorHandler(response.error);
+            // A refused code is the sign-in screen's to say; other failures are shown here.
+            const bool refused =
+                response.status == 401 || response.status == 403 || response.status == 429;
+            if (!(failed && refused)) services_.messages.APIResponseErrorHandler(response.error);
+            if (failed) failed(response.status);
             return;
         }
         auto record = FromJson<MainUserData::Root>(response.body);
@@ -30,6 +61,7 @@ void APIHandler::GetAndUpdateUserData(const std::string& user_mobile,
             // The previous record stays, as after a failed refresh.
             Log::Error("error the user record cannot be read: " + record.error());
             services_.messages.APIResponseErrorHandler(kUnreadableAnswerMessage);
+            if (failed) failed(response.status);
             return;
         }
         StoreUserRecord(response.body, std::move(record).value());

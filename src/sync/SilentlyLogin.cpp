@@ -29,6 +29,7 @@ void SilentlyLogin::CheckContentExistance() {
 
 void SilentlyLogin::SignOut(IPreferences& prefs, INavigator& navigator) {
     prefs.DeleteKey(kCurrentUserDataKey);
+    prefs.DeleteKey(kUserTokenKey);
     navigator.ChangeScene(SceneName::RegistrationScreen, false);
 }
 

@@ -22,6 +22,8 @@ class IContentDownloader {
 class SilentlyLogin {
   public:
     static constexpr const char* kCurrentUserDataKey = "CurrentUserData";
+    // The signed-in student's token (a secret: never logged).
+    static constexpr const char* kUserTokenKey = "CurrentUserToken";
 
     SilentlyLogin(GameManagerForGame& session, IPreferences& prefs, INavigator& navigator,
                   IContentDownloader& downloader);
@@ -31,7 +33,7 @@ class SilentlyLogin {
     // that cannot be read is downloaded again (the download replaces it).
     void CheckContentExistance();
 
-    // Deletes the stored user record and opens sign-in. Everything else stays:
+    // Deletes the stored user record and token and opens sign-in. Everything else stays:
     // the student's statements, cached content, bookmarks, settings.
     void SignOut() { SignOut(prefs_, navigator_); }
     static void SignOut(IPreferences& prefs, INavigator& navigator);

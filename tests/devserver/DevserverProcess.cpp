@@ -215,6 +215,18 @@ std::string DevserverProcess::Signed(const std::string& pathAndQuery,
     return pathAndQuery + getVerifyParam(pathAndQuery, config_.request_signing_secret, at);
 }
 
+TestHeaders DevserverProcess::Extension(const std::string& method, const std::string& pathAndQuery,
+                                        const std::string& body, const std::string& token) const {
+    const std::string_view target = pathAndQuery;
+    const size_t at = VerifyParameterAt(target);
+    TestHeaders headers = {
+        {kRequestSignatureHeader,
+         RequestSignatureHeader(method, target.substr(0, at), body, config_.request_signing_secret,
+                                static_cast<int64_t>(std::time(nullptr)), NewRequestNonce())}};
+    if (!token.empty()) headers.emplace_back(kUserTokenHeader, token);
+    return headers;
+}
+
 std::string JsonMember(const std::string& json, const std::string& key) {
     simdjson::dom::parser parser;
     simdjson::dom::element root;

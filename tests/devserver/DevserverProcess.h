@@ -54,6 +54,10 @@ class DevserverProcess {
     // `pathAndQuery` followed by its verify parameter, made at second `t`
     // (now when absent) with the application's own signing code.
     std::string Signed(const std::string& pathAndQuery, std::optional<int64_t> t = {}) const;
+    // The extension's headers for that request: its signature (with a fresh
+    // nonce) and, when given, the student's token.
+    TestHeaders Extension(const std::string& method, const std::string& pathAndQuery,
+                          const std::string& body, const std::string& token = "") const;
 
     // The first line of standard output beginning with `prefix` that was not
     // taken before, waiting up to `timeoutMs`.

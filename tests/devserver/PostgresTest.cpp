@@ -26,7 +26,8 @@ namespace fs = std::filesystem;
 // and the same database. Only this one logs its requests.
 std::unique_ptr<DevserverProcess> SecondProcess(const DevserverProcess& first) {
     return std::make_unique<DevserverProcess>(
-        first.DataDir(), std::vector<std::string>{"--database", first.Database(), "--log"});
+        first.DataDir(),
+        std::vector<std::string>{"--compat", "--database", first.Database(), "--log"});
 }
 
 std::string Leaderboard(TestClient& client, const std::string& userId) {
@@ -63,7 +64,7 @@ class PostgresTwoProcesses : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_FALSE(TestPostgresCluster().empty()) << "runs on the PostgreSQL test cluster";
-        first_ = std::make_unique<DevserverProcess>();
+        first_ = std::make_unique<DevserverProcess>("", kOriginalProtocol);
         ASSERT_TRUE(first_->Ready());
         second_ = SecondProcess(*first_);
         ASSERT_TRUE(second_->Ready());
@@ -257,7 +258,7 @@ TEST(PostgresCopy, ASchoolOfAHundredThousandStatementsIsCopiedWhole) {
     ASSERT_FALSE(dir.empty());
     std::vector<std::string> users;
     {
-        DevserverProcess sqlite(dir, {"--database", ""});
+        DevserverProcess sqlite(dir, {"--compat", "--database", ""});
         ASSERT_TRUE(sqlite.Ready());
         for (int i = 0; i < 100; ++i) users.push_back(NewStudent(sqlite, "9320000" + std::to_string(100 + i)));
         EXPECT_EQ(sqlite.Stop(SIGTERM), 0);
@@ -324,8 +325,8 @@ TEST(PostgresCopy, ASchoolOfAHundredThousandStatementsIsCopiedWhole) {
     fs::remove_all(empty);
 
     // Both stores give every student the same progress and place.
-    DevserverProcess before(dir, {"--database", ""});
-    DevserverProcess after(dir, {"--database", database});
+    DevserverProcess before(dir, {"--compat", "--database", ""});
+    DevserverProcess after(dir, {"--compat", "--database", database});
     ASSERT_TRUE(before.Ready() && after.Ready());
     auto old = before.Client();
     auto copied = after.Client();

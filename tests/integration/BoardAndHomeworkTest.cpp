@@ -16,6 +16,7 @@
 #include "ApiTestHarness.h"
 #include "ClientRun.h"
 #include "DevserverProcess.h"
+#include "SignIn.h"
 #include "core/ChapterPictureCache.h"
 #include "core/GameManagerForGame.h"
 #include "core/InternetCheck.h"
@@ -81,7 +82,7 @@ class BoardAndHomework : public ::testing::Test {
 
     // Signs a sample student in; the home screen opens on the downloaded feed.
     void SignIn(const std::string& mobile) {
-        client_->api.GetAndUpdateUserData(mobile, "+91");
+        ASSERT_TRUE(test::StartSignIn(client_->api, *server_, mobile));
         ASSERT_TRUE(Reached(SceneName::SubjectChapterScreen))
             << ::testing::PrintToString(client_->ui.events);
         ASSERT_FALSE(session_.currentUserData.id.empty());

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ApiTestHarness.h"
+#include "SignIn.h"
 #include "core/Config.h"
 #include "core/GameManagerForGame.h"
 #include "core/InternetCheck.h"

@@ -21,6 +21,7 @@
 #include "ClientRun.h"
 #include "DevserverFixture.h"
 #include "DevserverProcess.h"
+#include "SignIn.h"
 #include "core/Config.h"
 #include "core/GameManagerForGame.h"
 #include "core/InternetCheck.h"
@@ -99,7 +100,7 @@ class ClientServices : public ::testing::Test {
 
     // Signs the ready-made student in; the home screen opens on the downloaded feed.
     void SignIn() {
-        client_->api.GetAndUpdateUserData(kLoginCode, "+91");
+        ASSERT_TRUE(test::StartSignIn(client_->api, *server_, kLoginCode));
         ASSERT_TRUE(ReachedScene(SceneName::SubjectChapterScreen))
             << "events: " << ::testing::PrintToString(client_->ui.events) << "\n"
             << log_->Text();
@@ -296,8 +297,11 @@ TEST_F(ClientServices, ARoundWhoseAnswerWasLostIsSentAgainAtTheNextStartAndKeptO
     prefs_->SetString(key, ToJson(round));
     // The server has it, but the application closes before the answer is read.
     auto http = server_->Client();
-    auto r =
-        http->Post(server_->Signed("/insert-records").c_str(), ToJson(round), "application/json");
+    const std::string target = server_->Signed("/insert-records");
+    auto r = http->Post(target,
+                        server_->Extension("POST", target, ToJson(round),
+                                           session_.currentUserData.user_token),
+                        ToJson(round), "application/json");
     ASSERT_TRUE(r && r->status == 200);
     client_->api.SaveDataToServer(round);
     client_.reset();

@@ -24,6 +24,7 @@
 #include "ClientRun.h"
 #include "DevserverFixture.h"
 #include "DevserverProcess.h"
+#include "SignIn.h"
 #include "FaultProxy.h"
 #include "core/GameManagerForGame.h"
 #include "core/InternetCheck.h"
@@ -90,7 +91,7 @@ TEST(FaultMatrix, QueuedStatementsArriveOnceAndTheCacheKeepsTheLastGoodFeed) {
     auto& ui = device->ui;
     auto& api = device->api;
 
-    api.GetAndUpdateUserData("GVS2024READY01", "+91");
+    ASSERT_TRUE(test::StartSignIn(device->api, server, "GVS2024READY01"));
     ASSERT_TRUE(RunUntil(
         [&] { return !ui.scenes.empty() && ui.scenes.back() == SceneName::SubjectChapterScreen; },
         10))

@@ -15,6 +15,7 @@
 
 #include "ApiTestHarness.h"
 #include "DevserverProcess.h"
+#include "SignIn.h"
 #include "core/Config.h"
 #include "core/DialogsConfirmation.h"
 #include "core/GameManagerForGame.h"
@@ -142,7 +143,7 @@ class ProfileAndSignOut : public ::testing::Test {
     }
     void SignIn(const char* login) {
         const size_t before = Scenes(SceneName::SubjectChapterScreen);
-        run_->api.GetAndUpdateUserData(login, "+91");
+        ASSERT_TRUE(test::StartSignIn(run_->api, *server_, login));
         ASSERT_TRUE(RunUntil([&] { return Scenes(SceneName::SubjectChapterScreen) > before; }))
             << ::testing::PrintToString(run_->ui.events) << "\n" << log_->Text();
     }

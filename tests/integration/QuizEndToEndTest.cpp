@@ -21,6 +21,7 @@
 #include "ApiTestHarness.h"
 #include "ClientRun.h"
 #include "DevserverProcess.h"
+#include "SignIn.h"
 #include "core/GameManagerForGame.h"
 #include "core/InternetCheck.h"
 #include "core/SegmentAnalytics.h"
@@ -83,7 +84,7 @@ class QuizEndToEnd : public ::testing::Test {
 
     void SignIn() {
         const size_t before = client_->ui.scenes.size();
-        client_->api.GetAndUpdateUserData(kReadyStudent, "+91");
+        ASSERT_TRUE(test::StartSignIn(client_->api, *server_, kReadyStudent));
         ASSERT_TRUE(RunUntil([&] {
             const auto& s = client_->ui.scenes;
             for (size_t i = before; i < s.size(); ++i)

@@ -35,7 +35,9 @@ std::string ErrorOf(const std::string& body) {
 }
 
 TEST(RequestAddresses, EveryValueIsEscapedSignedAndReadBackExactlyByTheBackend) {
-    DevserverProcess server;
+    // The escaping is the original protocol's; the extension's headers are
+    // added by the client's sending, which this test goes around.
+    DevserverProcess server("", test::kOriginalProtocol);
     ASSERT_TRUE(server.Ready());
     QtHttpClient http({server.config().tls_ca_file, 5000});
     QtScheduler scheduler;

@@ -405,7 +405,11 @@ TEST(QuizScreens, TheQuizListShowsSubjectsCardsAndTheAccuracyOfATakenQuiz) {
 TEST(QuizScreens, ASampleQuizOfTheBackendIsTakenAndItsCardShowsTheAccuracy) {
     if (!gWithBackend) GTEST_SKIP() << "needs the reference backend (ZR_UI_BACKEND=1)";
     auto& session = Shell().session();
+    // The backend takes the statement of a signed-in student only.
+    ASSERT_TRUE(zr::uitest::SignInOnBackend("9800000078"));
+    const std::string id = session.currentUserData.id;
     session.currentUserData = Student();
+    session.currentUserData.id = id;
     session.currentUserData.user_mobile = "9800000078";
     session.screenNameForSubjectChapter = "Quiz Preview Screen";
     Shell().navigation().ChangeScene(zr::SceneName::SubjectChapterScreen, true);

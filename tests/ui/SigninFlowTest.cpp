@@ -110,22 +110,7 @@ class SigninFlow : public ::testing::Test {
     // The last code the backend printed for `login`, once there is one not
     // seen before.
     static QString CodeFor(const QString& login, const QString& notThis = {}) {
-        const QRegularExpression line("^otp " + QRegularExpression::escape(login) + " (\\d+)$",
-                                      QRegularExpression::MultilineOption);
-        QString code;
-        WaitUntil(
-            [&] {
-                QFile file(BackendLog());
-                if (!file.open(QIODevice::ReadOnly)) return false;
-                auto it = line.globalMatch(QString::fromUtf8(file.readAll()));
-                QString last;
-                while (it.hasNext()) last = it.next().captured(1);
-                if (last.isEmpty() || last == notThis) return false;
-                code = last;
-                return true;
-            },
-            10000);
-        return code;
+        return zr::uitest::BackendCodeFor(BackendLog(), login, notThis);
     }
 
     // A number no student of this run has used.

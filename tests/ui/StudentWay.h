@@ -34,19 +34,7 @@ inline void Call(QObject* bridge, const char* op, const QVariantList& args = {})
 
 // The last one-time code the backend printed for `login`.
 inline QString CodeFor(const QString& login) {
-    const QRegularExpression line("^otp " + QRegularExpression::escape(login) + " (\\d{4})$",
-                                  QRegularExpression::MultilineOption);
-    QString code;
-    WaitUntil(
-        [&] {
-            QFile file(qEnvironmentVariable("ZR_UI_BACKEND_LOG"));
-            if (!file.open(QIODevice::ReadOnly)) return false;
-            auto it = line.globalMatch(QString::fromUtf8(file.readAll()));
-            while (it.hasNext()) code = it.next().captured(1);
-            return !code.isEmpty();
-        },
-        10000);
-    return code;
+    return BackendCodeFor(qEnvironmentVariable("ZR_UI_BACKEND_LOG"), login);
 }
 
 // From a fresh installation's sign-in screen, with the ready-made student's
@@ -110,7 +98,9 @@ inline void StartIsland(int level) {
 inline std::optional<std::string> AskBackend(const zr::HttpRequest& request) {
     zr::QtHttpClient http(zr::QtHttpClientSettings{Shell().config().tls_ca_file});
     std::optional<zr::HttpResponse> answer;
-    http.Send(request, [&](zr::HttpResponse r) { answer = std::move(r); });
+    // As the application sends it: with the student's token and a fresh signature.
+    http.Send(zr::APIHandler::Instance().Authenticated(request),
+              [&](zr::HttpResponse r) { answer = std::move(r); });
     WaitUntil([&] { return answer.has_value(); }, 15000);
     if (!answer || !answer->ok) {
         ADD_FAILURE() << "the backend did not answer: " << (answer ? answer->error : "nothing");

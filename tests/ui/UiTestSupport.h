@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QRegularExpression>
 #include <QKeyEvent>
 #include <QList>
 #include <QObject>
@@ -26,6 +28,7 @@
 #include "platform/QtWebView.h"
 #include "shell/AppShell.h"
 #include "shell/Screenshot.h"
+#include "sync/APIHandler.h"
 
 namespace zr::uitest {
 
@@ -248,6 +251,47 @@ inline QString PageText(const QString& name, int ms = 30000) {
 // (WaitUntil, WaitForFrames); this stays for code not yet moved over.
 inline void Pump(int ms) {
     WaitUntil([] { return false; }, ms);
+}
+
+// The last one-time code the reference backend printed for `login` (in the
+// log the run script names), once there is one other than `notThis`; empty
+// when none came.
+inline QString BackendCodeFor(const QString& logFile, const QString& login,
+                              const QString& notThis = {}) {
+    const QRegularExpression line("^otp " + QRegularExpression::escape(login) + " (\\d+)$",
+                                  QRegularExpression::MultilineOption);
+    QString code;
+    WaitUntil(
+        [&] {
+            QFile file(logFile);
+            if (!file.open(QIODevice::ReadOnly)) return false;
+            auto it = line.globalMatch(QString::fromUtf8(file.readAll()));
+            QString last;
+            while (it.hasNext()) last = it.next().captured(1);
+            if (last.isEmpty() || last == notThis) return false;
+            code = last;
+            return true;
+        },
+        10000);
+    return code;
+}
+
+// Signs `mobile` in on the reference backend as the sign-in screen does (a
+// code asked for, read from the backend's output, sent with the refresh), so
+// that the API client holds that student's token; the backend's record is
+// then the session's. False when the backend did not sign the student in.
+inline bool SignInOnBackend(const std::string& mobile) {
+    auto& api = APIHandler::Instance();
+    bool asked = false;
+    api.SendOtpRequest(mobile, "+91", [&](bool, const std::string&) { asked = true; });
+    if (!WaitUntil([&] { return asked; }, 15000)) return false;
+    const QString code = BackendCodeFor(qEnvironmentVariable("ZR_UI_BACKEND_LOG"),
+                                        QString::fromStdString(mobile));
+    if (code.isEmpty()) return false;
+    bool failed = false;
+    api.OnDataGetEvent = nullptr;
+    api.SignInWithCode(mobile, "+91", code.toStdString(), [&](int) { failed = true; });
+    return WaitUntil([&] { return failed || !api.UserToken().empty(); }, 15000) && !failed;
 }
 
 }  // namespace zr::uitest

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ApiTestHarness.h"
+#include "data/RequestSigning.h"
 #include "data/records/Homework.h"
 
 using namespace zr;
@@ -164,6 +165,22 @@ std::vector<EndpointCase> EndpointTable() {
 
 }  // namespace
 
+// The headers of the original protocol, without the extension's.
+std::vector<std::pair<std::string, std::string>> OriginalHeaders(const HttpRequest& r) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& h : r.headers) {
+        if (!h.first.starts_with("X-ZR-")) out.push_back(h);
+    }
+    return out;
+}
+
+std::string HeaderOf(const HttpRequest& r, std::string_view name) {
+    for (const auto& [k, v] : r.headers) {
+        if (k == name) return v;
+    }
+    return {};
+}
+
 TEST(ApiRequests, EveryEndpointSendsExactlyItsRequest) {
     for (const auto& c : EndpointTable()) {
         SCOPED_TRACE(c.name);
@@ -174,7 +191,7 @@ TEST(ApiRequests, EveryEndpointSendsExactlyItsRequest) {
         const HttpRequest& sent = h.http.Requests()[0];
         EXPECT_EQ(sent.method, c.expected.method);
         EXPECT_EQ(sent.url, c.expected.url);
-        EXPECT_EQ(sent.headers, c.expected.headers);
+        EXPECT_EQ(OriginalHeaders(sent), c.expected.headers);
         EXPECT_EQ(sent.body, c.expected.body);
         // Only the large answers lift the client's own limit.
         const std::string& url = sent.url;
@@ -187,6 +204,39 @@ TEST(ApiRequests, EveryEndpointSendsExactlyItsRequest) {
                                  ? APIHandler::kHistoryAnswerLimit
                                  : 0;
         EXPECT_EQ(sent.maxResponseBytes, limit);
+    }
+}
+
+// Every signed send carries the extension's signature over its method, path
+// and body with a nonce of its own, and every call of the student's services
+// the student's token; the OTP service gets neither.
+TEST(ApiRequests, SignedSendsCarryAFreshSignatureAndTheStudentsToken) {
+    for (const auto& c : EndpointTable()) {
+        SCOPED_TRACE(c.name);
+        ApiHarness h;
+        h.prefs.SetString(SilentlyLogin::kUserTokenKey, "tok-of-asha");
+        c.call(h);
+        c.call(h);
+        h.Run();
+        ASSERT_GE(h.http.Requests().size(), 1u);  // the leaderboard sends one at a time
+        const HttpRequest& sent = h.http.Requests()[0];
+        const bool otp = sent.url.starts_with("https://otp.test/");
+        EXPECT_EQ(HeaderOf(sent, kUserTokenHeader), otp ? "" : "tok-of-asha");
+        const std::string header = HeaderOf(sent, kRequestSignatureHeader);
+        const std::string pathAndQuery =
+            sent.url.starts_with("https://api.test") ? sent.url.substr(16) : std::string();
+        const size_t at = VerifyParameterAt(pathAndQuery);
+        if (at == std::string::npos) {
+            EXPECT_EQ(header, "");
+            continue;
+        }
+        const size_t dot = header.find('.', 11);
+        ASSERT_NE(dot, std::string::npos) << header;
+        const std::string nonce = header.substr(11, dot - 11);
+        EXPECT_EQ(header, RequestSignatureHeader(sent.method, pathAndQuery.substr(0, at),
+                                                 sent.body, kTestSecret, 1700000000, nonce));
+        ASSERT_EQ(h.http.Requests().size(), 2u);
+        EXPECT_NE(HeaderOf(h.http.Requests()[1], kRequestSignatureHeader), header);
     }
 }
 

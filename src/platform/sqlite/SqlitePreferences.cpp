@@ -5,6 +5,7 @@
 #include <bit>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 #include <utility>
 
@@ -94,6 +95,20 @@ SqlitePreferences::~SqlitePreferences() {
 }
 
 SqlitePreferences::Opened SqlitePreferences::TryOpen() {
+    // The student's record and token are kept here: the owner's alone, like
+    // the configuration with the provisioned secrets. SQLite gives its
+    // journal files the mode of the database file.
+    if (!path_.empty() && path_.front() != ':' && !path_.starts_with("file:")) {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        if (!fs::exists(path_, ec)) std::ofstream(path_, std::ios::app);
+        for (const std::string& file : {path_, path_ + "-wal", path_ + "-shm"}) {
+            if (fs::exists(file, ec)) {
+                fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write,
+                                fs::perm_options::replace, ec);
+            }
+        }
+    }
     int rc =
         sqlite3_open_v2(path_.c_str(), &db_,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
