@@ -57,6 +57,8 @@ void Leaderboard::Post(const Request& req, Response& res) {
     root.status = "success";
     Store& store = *context_.store;
     progress_.FlushTotals();
+    // Students whose statements another process stored are brought up to date.
+    if (store.Shared()) progress_.Refresh(store.StaleTotals(*schoolId, *board, *grade));
     {
         // Equal wealth shares a place (1, 2, 2, 4); students without any are unranked.
         int32_t place = 0;

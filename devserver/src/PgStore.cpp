@@ -646,8 +646,24 @@ int64_t PgStore::CountAbove(int64_t school, const std::string& board, const std:
     return r.Int(0, 0);
 }
 
+std::vector<Learner> PgStore::StaleTotals(int64_t school, const std::string& board,
+                                          const std::string& grade) {
+    Lease c(*this);
+    Result r = c->Run("stale_totals",
+                      "SELECT u.id::text, u.board_name, u.grade_name, u.lang_pref FROM users u "
+                      "JOIN statement_heads h ON h.actor_id = u.id::text WHERE u.school_id = "
+                      "$1::bigint AND u.board_name = $2 AND u.grade_name = $3 AND h.count <> "
+                      "u.totals_statements",
+                      Params().Add(school).Add(board).Add(grade));
+    std::vector<Learner> out;
+    for (int i = 0; i < r.Rows(); ++i) {
+        out.push_back({r.Text(i, 0), r.Text(i, 1), r.Text(i, 2), r.Text(i, 3)});
+    }
+    return out;
+}
+
 std::vector<int64_t> PgStore::InsertStatements(
-    const std::vector<const CheckedStatement*>& statements, int64_t now, StatementHeads* heads) {
+    const std::vector<const CheckedStatement*>& statements, int64_t now) {
     std::vector<int64_t> rows(statements.size(), 0);
     if (statements.empty()) return rows;
     // One command for the whole group: alone it is its own transaction, and
@@ -678,20 +694,11 @@ std::vector<int64_t> PgStore::InsertStatements(
             "statement_heads(actor_id, count, last) SELECT actor_id, count(*), max(id) FROM made "
             "GROUP BY actor_id ORDER BY actor_id ON CONFLICT (actor_id) DO UPDATE SET count = "
             "statement_heads.count + excluded.count, last = greatest(statement_heads.last, "
-            "excluded.last) RETURNING actor_id, count, last) SELECT 0, id, digest, 0 FROM made "
-            "UNION ALL SELECT 1, last, actor_id, count FROM heads",
+            "excluded.last)) SELECT id, digest FROM made",
             params);
     });
-    // The rows made, then the students' heads after them.
     std::unordered_map<std::string, int64_t> made;
-    if (heads != nullptr) heads->clear();
-    for (int i = 0; i < r.Rows(); ++i) {
-        if (r.Int(i, 0) == 0) {
-            made.emplace(r.Text(i, 2), r.Int(i, 1));
-        } else if (heads != nullptr) {
-            (*heads)[r.Text(i, 2)] = {r.Int(i, 3), r.Int(i, 1)};
-        }
-    }
+    for (int i = 0; i < r.Rows(); ++i) made.emplace(r.Text(i, 1), r.Int(i, 0));
     for (size_t i = 0; i < statements.size(); ++i) {
         // The first of equal statements is the one stored.
         const auto it = made.find(statements[i]->digest);

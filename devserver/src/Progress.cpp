@@ -1,7 +1,6 @@
 #include "Progress.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <stdexcept>
 #include <numeric>
@@ -352,42 +351,15 @@ void ProgressCache::Arrived(const std::string& actorId, const std::string& kind,
     changed_.insert(actorId);
 }
 
-void ProgressCache::Publish(const std::vector<std::string>& actorIds, StatementHeads heads) {
-    std::vector<std::string> unknown;
-    for (const std::string& id : actorIds) {
-        if (!heads.count(id)) unknown.push_back(id);
-    }
-    if (!unknown.empty()) heads.merge(store_.Heads(unknown));
+void ProgressCache::Refresh(const std::vector<Learner>& learners) {
     std::vector<Totals> totals;
-    std::vector<Learner> stale;
-    {
+    for (const Learner& l : learners) {
+        Get(l);
         std::lock_guard lock(mutex_);
-        for (const std::string& id : actorIds) {
-            const auto head = heads.find(id);
-            const auto it = entries_.find(id);
-            if (it != entries_.end() && head != heads.end() &&
-                head->second == StatementHead{it->second.applied, it->second.lastId}) {
-                totals.push_back(TotalsOf(id, it->second));
-                changed_.erase(id);
-            } else if (it != entries_.end()) {
-                stale.push_back(it->second.learner);
-            } else if (head != heads.end()) {
-                stale.push_back({id, "", "", ""});  // the syllabus is looked up below
-            }
-        }
+        const auto it = entries_.find(l.id);
+        if (it != entries_.end()) totals.push_back(TotalsOf(l.id, it->second));
     }
     store_.WriteTotals(totals);
-    for (Learner& l : stale) {
-        if (l.board.empty() && l.grade.empty() && l.lang.empty()) {
-            int64_t id = 0;
-            const auto [end, ec] = std::from_chars(l.id.data(), l.id.data() + l.id.size(), id);
-            if (ec != std::errc() || end != l.id.data() + l.id.size()) continue;  // not a student
-            const auto user = store_.UserById(id);
-            if (!user) continue;
-            l = user->AsLearner();
-        }
-        Get(l);  // writes the totals
-    }
 }
 
 void ProgressCache::FlushTotals() {

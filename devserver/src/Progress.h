@@ -71,7 +71,8 @@ class ProgressReplay {
 // statement at a time and holding no lock that an insert needs. Where the
 // store is shared with other processes, a summary is checked against the
 // store's count and last row of the student's statements before it is used,
-// and whoever stores a student's statements writes their leaderboard totals.
+// and a row whose totals follow fewer statements than the store holds is
+// brought up to date by whichever process ranks its class.
 class ProgressCache {
   public:
     ProgressCache(const Syllabus& syllabus, Store& store) : syllabus_(syllabus), store_(store) {}
@@ -87,11 +88,10 @@ class ProgressCache {
     void Arrived(const std::string& actorId, const std::string& kind, const std::string& verb,
                  int64_t rowId, int64_t receivedAt, const MainSavedData::Root* main,
                  const QuizSaveData::Root* quiz);
-    // After statements of these students were committed, in a shared store:
-    // their summaries are brought up to date and their totals written.
-    // `heads`: what the store said of them right after the commit (those
-    // missing are asked for).
-    void Publish(const std::vector<std::string>& actorIds, StatementHeads heads);
+    // Brings the summaries of these students up to date with the store and
+    // writes their totals (a shared store's rows that another process's
+    // statements left behind).
+    void Refresh(const std::vector<Learner>& learners);
     // Writes the leaderboard totals that changed since the last call into the
     // students' rows. The leaderboard calls it before it ranks, so that
     // inserts never pay for the rows' index.

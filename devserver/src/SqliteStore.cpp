@@ -229,7 +229,7 @@ int64_t SqliteStore::CountAbove(int64_t school, const std::string& board,
 }
 
 std::vector<int64_t> SqliteStore::InsertStatements(
-    const std::vector<const CheckedStatement*>& statements, int64_t now, StatementHeads* heads) {
+    const std::vector<const CheckedStatement*>& statements, int64_t now) {
     std::vector<int64_t> rows;
     Atomically([&] {
         rows.clear();
@@ -249,13 +249,6 @@ std::vector<int64_t> SqliteStore::InsertStatements(
             byActor_[s->actorId].push_back({id, s->kind, s->verb, s->board, s->grade, now, {}});
             provisional_.emplace_back(s->digest, s->actorId);
             rows.push_back(id);
-        }
-        if (heads == nullptr) return;
-        heads->clear();
-        for (size_t i = 0; i < statements.size(); ++i) {
-            if (rows[i] == 0) continue;
-            const auto& all = byActor_[statements[i]->actorId];
-            (*heads)[statements[i]->actorId] = {static_cast<int64_t>(all.size()), all.back().id};
         }
     });
     return rows;

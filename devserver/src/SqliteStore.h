@@ -45,9 +45,13 @@ class SqliteStore final : public Store {
                                        const std::string& grade) override;
     int64_t CountAbove(int64_t school, const std::string& board, const std::string& grade,
                        int64_t wealth) override;
+    std::vector<Learner> StaleTotals(int64_t, const std::string&, const std::string&) override {
+        return {};
+    }
+
 
     std::vector<int64_t> InsertStatements(const std::vector<const CheckedStatement*>& statements,
-                                          int64_t now, StatementHeads* heads = nullptr) override;
+                                          int64_t now) override;
     void ForEachStatement(const std::string& actorId, int64_t after, bool withBody,
                           const std::function<void(const StatementView&)>& each) override;
     StatementHeads Heads(const std::vector<std::string>& actorIds) override;

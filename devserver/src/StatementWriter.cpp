@@ -14,7 +14,6 @@ StatementWriter::StatementWriter(Store& store, ProgressCache& progress,
                                  std::function<int64_t()> now)
     : store_(store), progress_(progress), now_(std::move(now)) {
     thread_ = std::thread([this] { Run(); });
-    if (store_.Shared()) finisher_ = std::thread([this] { Finishing(); });
 }
 
 StatementWriter::~StatementWriter() {
@@ -24,7 +23,6 @@ StatementWriter::~StatementWriter() {
     }
     work_.notify_one();
     thread_.join();
-    if (finisher_.joinable()) finisher_.join();  // after the last group was handed over
 }
 
 size_t StatementWriter::StoreNow(const std::vector<CheckedStatement>& statements) {
@@ -83,67 +81,53 @@ void StatementWriter::Run() {
                 idle_ = true;
                 work_.wait(lock);
             }
-            if (queue_.empty()) break;  // stopping, and nothing left to write
+            if (queue_.empty()) return;  // stopping, and nothing left to write
             idle_ = false;
             jobs.swap(queue_);
             group = filling_++;
         }
-        Group written{std::move(jobs), group, {}};
-        jobs.clear();
         try {
-            Commit(written);
+            Commit(jobs);
         } catch (const std::exception& e) {
             // Whatever went wrong, the group ends and the next one is written.
-            for (Job* j : written.jobs) j->failure = e.what();
+            for (Job* j : jobs) j->failure = e.what();
         }
-        if (!store_.Shared()) {
-            Finish(written, {written.number});
-            continue;
-        }
-        // A shared store: the totals of this group are written by the
-        // finishing thread while this one commits the next group.
-        {
-            std::lock_guard lock(finishMutex_);
-            finishing_.push_back(std::move(written));
-        }
-        finishWork_.notify_one();
-    }
-    {
-        std::lock_guard lock(finishMutex_);
-        finishStopping_ = true;
-    }
-    finishWork_.notify_one();
-}
-
-void StatementWriter::Finishing() {
-    for (;;) {
-        std::deque<Group> groups;
-        {
-            std::unique_lock lock(finishMutex_);
-            finishWork_.wait(lock, [&] { return !finishing_.empty() || finishStopping_; });
-            if (finishing_.empty()) return;
-            groups.swap(finishing_);
-        }
-        // The groups committed meanwhile are finished together: one write
-        // of their students' totals.
-        Group all;
-        std::vector<uint32_t> numbers;
-        for (Group& g : groups) {
-            all.jobs.insert(all.jobs.end(), g.jobs.begin(), g.jobs.end());
-            for (auto& [actor, head] : g.heads) {
-                auto& kept = all.heads[actor];
-                if (head.last > kept.last) kept = head;
+        // The submitted jobs are answered here and let go; the others belong
+        // to their waiting threads.
+        for (auto it = jobs.begin(); it != jobs.end();) {
+            if (!(*it)->done) {
+                ++it;
+                continue;
             }
-            numbers.push_back(g.number);
+            std::unique_ptr<Job> owned(*it);
+            it = jobs.erase(it);
+            try {
+                owned->done(owned->stored, owned->failure);
+            } catch (const std::exception& e) {
+                LogWarning(std::string("an insert could not be answered: ") + e.what());
+            }
         }
-        Finish(all, numbers);
+        jobs.clear();
+        // From here on the jobs may be gone: their threads can leave.
+        committed_[group & 1].store(group, std::memory_order_release);
+        // One thread of the group is woken here, and it wakes the others: each
+        // wake-up costs the waker a few microseconds, and this thread's time
+        // is what every queued request waits for.
+        committed_[group & 1].notify_one();
     }
 }
 
-void StatementWriter::Finish(Group& group, const std::vector<uint32_t>& numbers) {
+void StatementWriter::Commit(const std::vector<Job*>& jobs) {
+    std::string failure;
+    if (!Write(jobs, failure)) {
+        // One request's statements must not fail the others': each on its own.
+        for (Job* job : jobs) {
+            std::string own;
+            if (!Write({job}, own)) job->failure = own.empty() ? failure : own;
+        }
+    }
     // The summaries kept for the students take the new statements.
-    std::vector<std::string> actors;
-    for (Job* job : group.jobs) {
+    for (Job* job : jobs) {
         if (!job->failure.empty()) continue;
         for (size_t i = 0; i < job->rows.size(); ++i) {
             const CheckedStatement& s = (*job->statements)[i];
@@ -151,63 +135,11 @@ void StatementWriter::Finish(Group& group, const std::vector<uint32_t>& numbers)
                 progress_.Arrived(s.actorId, s.kind, s.verb, job->rows[i], job->at, s.main.get(),
                                   s.quiz.get());
             }
-            if (store_.Shared() &&
-                std::find(actors.begin(), actors.end(), s.actorId) == actors.end()) {
-                actors.push_back(s.actorId);
-            }
-        }
-    }
-    if (!actors.empty()) {
-        // Other processes rank by the totals in the store: they are written
-        // before the inserts are answered. The statements are stored whatever
-        // happens here.
-        try {
-            progress_.Publish(actors, std::move(group.heads));
-        } catch (const std::exception& e) {
-            LogWarning(std::string("the leaderboard totals could not be written: ") + e.what());
-        }
-    }
-    // The submitted jobs are answered here and let go; the others belong
-    // to their waiting threads.
-    for (auto it = group.jobs.begin(); it != group.jobs.end();) {
-        if (!(*it)->done) {
-            ++it;
-            continue;
-        }
-        std::unique_ptr<Job> owned(*it);
-        it = group.jobs.erase(it);
-        try {
-            owned->done(owned->stored, owned->failure);
-        } catch (const std::exception& e) {
-            LogWarning(std::string("an insert could not be answered: ") + e.what());
-        }
-    }
-    group.jobs.clear();
-    // From here on the jobs may be gone: their threads can leave.
-    for (const uint32_t number : numbers) {
-        committed_[number & 1].store(number, std::memory_order_release);
-        // One thread of the group is woken here, and it wakes the others: each
-        // wake-up costs the waker a few microseconds, and this thread's time
-        // is what every queued request waits for.
-        committed_[number & 1].notify_one();
-    }
-}
-
-void StatementWriter::Commit(Group& group) {
-    std::string failure;
-    if (!Write(group.jobs, failure, group.heads)) {
-        // One request's statements must not fail the others': each on its own.
-        group.heads.clear();
-        StatementHeads ignored;
-        for (Job* job : group.jobs) {
-            std::string own;
-            if (!Write({job}, own, ignored)) job->failure = own.empty() ? failure : own;
         }
     }
 }
 
-bool StatementWriter::Write(const std::vector<Job*>& jobs, std::string& failure,
-                            StatementHeads& heads) {
+bool StatementWriter::Write(const std::vector<Job*>& jobs, std::string& failure) {
     try {
         // All the group's statements in one call, which is one transaction.
         std::vector<const CheckedStatement*> all;
@@ -215,7 +147,7 @@ bool StatementWriter::Write(const std::vector<Job*>& jobs, std::string& failure,
             for (const auto& s : *job->statements) all.push_back(&s);
         }
         const int64_t now = now_();
-        const std::vector<int64_t> rows = store_.InsertStatements(all, now, &heads);
+        const std::vector<int64_t> rows = store_.InsertStatements(all, now);
         size_t at = 0;
         for (Job* job : jobs) {
             job->stored = 0;

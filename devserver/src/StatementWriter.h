@@ -10,7 +10,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -18,7 +17,6 @@
 #include <vector>
 
 #include "Lrs.h"
-#include "Store.h"
 
 namespace zr::devserver {
 
@@ -51,22 +49,12 @@ class StatementWriter {
         std::vector<CheckedStatement> owned;
         Done done;
     };
-    // The jobs written together, and what the store said of their students.
-    struct Group {
-        std::vector<Job*> jobs;
-        uint32_t number = 0;
-        StatementHeads heads;
-    };
     void Queue(Job* job);
     void Run();
-    void Finishing();
 
-    void Commit(Group& group);
+    void Commit(const std::vector<Job*>& jobs);
     // Writes the jobs as one transaction; false (rolled back) on a failure.
-    bool Write(const std::vector<Job*>& jobs, std::string& failure, StatementHeads& heads);
-    // The progress of the statements committed (groups `numbers`, in
-    // order), then their answers.
-    void Finish(Group& group, const std::vector<uint32_t>& numbers);
+    bool Write(const std::vector<Job*>& jobs, std::string& failure);
 
     Store& store_;
     ProgressCache& progress_;
@@ -82,13 +70,6 @@ class StatementWriter {
     std::atomic<uint32_t> committed_[2] = {static_cast<uint32_t>(-2), static_cast<uint32_t>(-1)};
     bool stopping_ = false;
     std::thread thread_;
-    // With a shared store a thread of its own finishes the groups committed
-    // (in order), so that writing a group's totals overlaps the next commit.
-    std::mutex finishMutex_;
-    std::condition_variable finishWork_;
-    std::deque<Group> finishing_;
-    bool finishStopping_ = false;
-    std::thread finisher_;
 };
 
 }  // namespace zr::devserver

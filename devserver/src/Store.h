@@ -140,17 +140,20 @@ class Store {
     virtual std::optional<Standing> StandingOf(int64_t id, int64_t school,
                                                const std::string& board,
                                                const std::string& grade) = 0;
+    // Where the store is shared: the students of the class whose row holds
+    // totals of fewer statements than they have (another process stored
+    // them), to be brought up to date before ranking. Empty otherwise.
+    virtual std::vector<Learner> StaleTotals(int64_t school, const std::string& board,
+                                             const std::string& grade) = 0;
     // Students of the class with more wealth than `wealth`.
     virtual int64_t CountAbove(int64_t school, const std::string& board,
                                const std::string& grade, int64_t wealth) = 0;
 
     // Statements. Per statement its new row id, or 0 when the same statement
     // was stored before (also earlier in `statements`). Within Atomically or
-    // as a transaction of its own. `heads`, when given, takes the head of
-    // each student who got a new statement, as it is right after.
+    // as a transaction of its own.
     virtual std::vector<int64_t> InsertStatements(
-        const std::vector<const CheckedStatement*>& statements, int64_t now,
-        StatementHeads* heads = nullptr) = 0;
+        const std::vector<const CheckedStatement*>& statements, int64_t now) = 0;
     // A student's statements with a row id after `after`, in arrival order,
     // one at a time (a long history is never held whole).
     virtual void ForEachStatement(const std::string& actorId, int64_t after, bool withBody,

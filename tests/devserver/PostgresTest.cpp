@@ -104,6 +104,16 @@ TEST_F(PostgresTwoProcesses, SignInThroughOnePlayThroughTheOtherAndBothAgree) {
         EXPECT_EQ(History(*first_, *b, id), history);
         EXPECT_EQ(History(*first_, *front, id), history);
     }
+
+    // One more round through the second: the first ranks it at once, though
+    // nothing asked it for the student's record in between.
+    auto r = b->Post(second_->Signed("/insert-records"),
+                     ToJson(IslandStatement(id, "what-is-a-fraction", 90, "08-03-2024 10:10:00")),
+                     "application/json");
+    ASSERT_TRUE(r && r->status == 200);
+    const std::string later = Leaderboard(*a, id);
+    EXPECT_NE(later, board) << "the time played grew";
+    EXPECT_EQ(Leaderboard(*b, id), later);
 }
 
 TEST_F(PostgresTwoProcesses, TheCodeRequestLimitHoldsAcrossBoth) {
