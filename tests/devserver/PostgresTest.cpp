@@ -183,6 +183,62 @@ TEST_F(PostgresTwoProcesses, EveryAcknowledgedInsertThroughNginxIsStoredAlsoWhen
     EXPECT_EQ(Leaderboard(*first_->Client(), users[0]), Leaderboard(*nginx.Client(), users[0]));
 }
 
+// The accounts extension on two processes: a code sent by one is used at the
+// other once, the token made there works at both until it is given back, and
+// a signed request accepted by one is refused by the other.
+TEST(PostgresAccounts, CodesTokensAndSignaturesHoldAcrossTwoProcesses) {
+    ASSERT_FALSE(TestPostgresCluster().empty()) << "runs on the PostgreSQL test cluster";
+    DevserverProcess first;
+    ASSERT_TRUE(first.Ready());
+    DevserverProcess second(first.DataDir(), {"--database", first.Database()});
+    ASSERT_TRUE(second.Ready());
+    auto a = first.Client();
+    auto b = second.Client();
+    const std::string mobile = "9300000007";
+    auto sent = a->Post("/send/otp-to-verify-mobile",
+                        "{\"user_mobile\":\"" + mobile + "\",\"country_code\":\"+91\"}",
+                        "application/json");
+    ASSERT_TRUE(sent && sent->status == 200);
+    const auto line = first.TakeLine("otp " + mobile + " ");
+    ASSERT_TRUE(line);
+    const std::string code = line->substr(line->rfind(' ') + 1);
+    const std::string signIn = "{\"user_mobile\":\"" + mobile +
+                               "\",\"country_code\":\"+91\",\"otp\":\"" + code + "\"}";
+    const auto post = [](const DevserverProcess& server, TestClient& client, const std::string& path,
+                         const std::string& body, const std::string& token) {
+        const std::string target = server.Signed(path);
+        TestHeaders headers = server.Extension("POST", target, body, token);
+        headers.emplace_back("Authorization", "1");
+        return client.Post(target, headers, body, "application/json");
+    };
+    auto user = post(second, *b, "/user", signIn, "");
+    ASSERT_TRUE(user && user->status == 200) << (user ? user->body : user.error());
+    const std::string token = JsonMember(user->body, "user_token");
+    const std::string id = JsonMember(user->body, "id");
+    ASSERT_FALSE(token.empty());
+    auto again = post(first, *a, "/user", signIn, "");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->status, 401) << "the code was used at the other process";
+
+    // The token of one process at the other; the same signed request once only.
+    const std::string statement =
+        ToJson(IslandStatement(id, "what-is-a-fraction", 70, "08-03-2024 11:00:00"));
+    const std::string target = first.Signed("/insert-records");
+    const TestHeaders headers = first.Extension("POST", target, statement, token);
+    auto stored = a->Post(target, headers, statement, "application/json");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->status, 200) << stored->body;
+    auto replayed = b->Post(target, headers, statement, "application/json");
+    ASSERT_TRUE(replayed);
+    EXPECT_EQ(replayed->status, 401) << replayed->body;
+
+    auto out = post(first, *a, "/user/sign-out", "{}", token);
+    ASSERT_TRUE(out && out->status == 200) << (out ? out->body : out.error());
+    auto after = post(second, *b, "/user", "{\"user_mobile\":\"" + mobile + "\"}", token);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->status, 401) << "the token was given back at the other process";
+}
+
 // The rows of a table, in id order, as one text: for comparing two stores.
 std::string SqliteRows(sqlite3* db, const std::string& table, const std::string& order) {
     sqlite3_stmt* q = nullptr;
