@@ -253,7 +253,12 @@ class PgStore::Connection {
             pg_ = nullptr;
             throw std::runtime_error("cannot connect to the PostgreSQL database: " + Trim(message));
         }
-        Exec("SET client_min_messages = warning");
+        try {
+            Exec("SET client_min_messages = warning");
+        } catch (...) {
+            PQfinish(pg_);
+            throw;
+        }
     }
     ~Connection() { PQfinish(pg_); }
     Connection(const Connection&) = delete;

@@ -49,7 +49,8 @@ start)
         rm -rf "$dir"
         exit 1
     fi
-    # The socket in the cluster's own folder; commits need not wait for the
+    # The socket in the cluster's own folder; room for many test servers at
+    # once (each keeps up to 16 connections); commits need not wait for the
     # disk (a crash of the machine may lose the last ones, as with the
     # SQLite store's synchronous=NORMAL; a crash of the backend loses none).
     cat >>"$dir/data/postgresql.conf" <<EOF
@@ -57,7 +58,7 @@ listen_addresses = ''
 unix_socket_directories = '$dir'
 unix_socket_permissions = 0777
 synchronous_commit = off
-max_connections = 200
+max_connections = 400
 shared_buffers = 64MB
 EOF
     if ! as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start >/dev/null; then
