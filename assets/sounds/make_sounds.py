@@ -182,6 +182,14 @@ def locked_island_click():
     t.write("Android/LockedIslandClick", 0.5)
 
 
+def footstep():
+    # Two soft, low taps: the explorer steps on towards the treasure.
+    t = Track(0.3)
+    t.add(0.0, note("D3"), 0.12, 1.0, SOFT, decay=35, attack=0.002, glide=-0.2)
+    t.add(0.14, note("A2"), 0.14, 0.85, SOFT, decay=32, attack=0.002, glide=-0.2)
+    t.write("Android/Footstep", 0.45)
+
+
 def level_completion():
     t = Track(1.8)
     for k, n in enumerate(["C5", "E5", "G5"]):
@@ -236,6 +244,6 @@ def win_screen():
 
 if __name__ == "__main__":
     for make in (button_click, back_button, grade_selection, splash_screen, correct_answer,
-                 wrong_answer, five_second_timer, unlock_level, locked_island_click,
+                 wrong_answer, five_second_timer, unlock_level, locked_island_click, footstep,
                  level_completion, background_music, leaderboard, win_screen):
         make()
