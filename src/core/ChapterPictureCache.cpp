@@ -13,10 +13,8 @@ void Notify(ImageElement& image) {
 }  // namespace
 
 std::shared_ptr<const Picture> ChapterPictureCache::Find(const std::string& chapterID) const {
-    for (const auto& e : *entries_) {
-        if (e.chapterID == chapterID && e.sprite) return e.sprite;
-    }
-    return nullptr;
+    const auto found = store_->first.find(chapterID);
+    return found == store_->first.end() ? nullptr : found->second;
 }
 
 void ChapterPictureCache::GetChapterSprite(IImageLoader& loader, const std::string& chapterID,
@@ -29,12 +27,15 @@ void ChapterPictureCache::GetChapterSprite(IImageLoader& loader, const std::stri
         }
         return;
     }
-    std::weak_ptr<std::vector<DynamicSprites>> entries = entries_;
+    std::weak_ptr<Store> entries = store_;
     LoadSpriteImageFromUrl(
         loader, image, imageURL,
         [entries, chapterID, image, fadeIn](std::shared_ptr<const Picture> picture) {
             if (!picture) return;
-            if (auto list = entries.lock()) list->push_back({chapterID, picture});
+            if (auto store = entries.lock()) {
+                store->entries.push_back({chapterID, picture});
+                store->first.try_emplace(chapterID, picture);
+            }
             if (!fadeIn) return;
             if (auto element = image.lock()) {
                 ImageFade fade;

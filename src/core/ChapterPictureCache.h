@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Images.h"
@@ -42,7 +43,7 @@ struct DynamicSprites {
 
 class ChapterPictureCache {
   public:
-    ChapterPictureCache() : entries_(std::make_shared<std::vector<DynamicSprites>>()) {}
+    ChapterPictureCache() : store_(std::make_shared<Store>()) {}
 
     // The cached picture shows at once; otherwise it is downloaded, shown,
     // cached and, with fadeIn, faded in. A failed download changes nothing and
@@ -60,11 +61,16 @@ class ChapterPictureCache {
 
     // The first cached picture of the chapter, or nullptr.
     std::shared_ptr<const Picture> Find(const std::string& chapterID) const;
-    const std::vector<DynamicSprites>& Entries() const { return *entries_; }
+    const std::vector<DynamicSprites>& Entries() const { return store_->entries; }
 
   private:
+    struct Store {
+        std::vector<DynamicSprites> entries;
+        // The first picture of each chapter: a home feed looks thousands up.
+        std::unordered_map<std::string, std::shared_ptr<const Picture>> first;
+    };
     // Shared with downloads still running, which add their picture when they end.
-    std::shared_ptr<std::vector<DynamicSprites>> entries_;
+    std::shared_ptr<Store> store_;
 };
 
 }  // namespace zr

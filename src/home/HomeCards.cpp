@@ -212,7 +212,7 @@ void ContinueChapterSetter::SetContinueChapterElement(const ContentHandler::Chap
                                                       const std::string& imageURL,
                                                       int completedIslands, int totalIslands,
                                                       bool canAssignListner, bool isTopicType) {
-    chapterData = chapter;
+    chapterId = chapter.chapter_id;
     view_.chapterName = HelperScript::CreateGenericText(chapterOrTopicName);
     view_.chapterDescription = chapterDesc;
     if (isTopicType) {

@@ -181,7 +181,9 @@ class ContinueChapterSetter {
     // A press on the element; nothing without a handler.
     void Click();
 
-    ContentHandler::Chapter chapterData;
+    // The chapter shown (the element keeps no copy of the chapter itself: a
+    // home feed holds thousands of them).
+    std::string chapterId;
 
     const ContinueChapterSetterView& view() const { return view_; }
     std::shared_ptr<const Picture> picture() const { return picture_.picture(); }

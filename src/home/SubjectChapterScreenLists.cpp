@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/GameManagerForGame.h"
 #include "core/HelperScript.h"
@@ -26,6 +28,31 @@ int IslandsPlayed(APIHandler& api, const std::string& subject_id,
                   const ContentHandler::Chapter& chapter) {
     const int c = api.GetLastPlayedTopic(subject_id, chapter.chapter_id);
     return c == -2 ? static_cast<int>(chapter.topic.size()) : c;
+}
+
+// The student's chapters by subject and chapter id, as GetLastPlayedTopic
+// finds them (the first subject of an id, its first chapter of an id), made
+// once for a whole list instead of a scan of the record per chapter.
+using PlayedIndex =
+    std::unordered_map<std::string_view,
+                       std::unordered_map<std::string_view, const MainUserData::Chapter*>>;
+
+PlayedIndex IndexPlayed(const MainUserData::Root& user) {
+    PlayedIndex index;
+    for (const auto& subject : user.subjectDetails) {
+        auto [at, added] = index.try_emplace(subject.subjectId);
+        if (!added) continue;
+        for (const auto& chapter : subject.chapter) at->second.try_emplace(chapter.chapterId, &chapter);
+    }
+    return index;
+}
+
+const MainUserData::Chapter* FindPlayed(const PlayedIndex& index, const std::string& subject_id,
+                                        const std::string& chapter_id) {
+    const auto subject = index.find(subject_id);
+    if (subject == index.end()) return nullptr;
+    const auto chapter = subject->second.find(chapter_id);
+    return chapter == subject->second.end() ? nullptr : chapter->second;
 }
 
 }  // namespace
@@ -104,27 +131,44 @@ void SubjectChapterScreen::ShowHomeFeed() {
 void SubjectChapterScreen::BuildContinueList() {
     ++building_;
     homeContinue_.clear();
+    const auto played = IndexPlayed(s_.session.currentUserData);
     const auto& subjects = s_.session.currentContentData.content.subjects;
-    for (const auto& subject : subjects) {
-        int a = 0;
-        for (const auto& chapter : subject.chapter) {
-            ++a;
+    for (size_t si = 0; si < subjects.size(); ++si) {
+        const auto& subject = subjects[si];
+        for (size_t ci = 0; ci < subject.chapter.size(); ++ci) {
+            const auto& chapter = subject.chapter[ci];
             const int n = static_cast<int>(chapter.topic.size());
+            int c = s_.api.LastPlayedTopic(FindPlayed(played, subject.subject_id, chapter.chapter_id));
+            if (c == -2) c = n;  // every island and the revise island: every island played
+            if (c == -1 || c == 0) continue;
             const std::string description =
                 n > 0 ? HelperScript::CreateGenericText(chapter.topic.front().topic_name) + ",\n" +
                             std::to_string(n - 1) + " more islands"
                       : std::string();
-            const int c = IslandsPlayed(s_.api, subject.subject_id, chapter);
-            if (c == -1 || c == 0) continue;
             auto element = std::make_unique<ContinueChapterSetter>(s_.pictures, s_.images, [this] {
-                SyncLists();
+                // A cached picture shows while the list is built, which ends
+                // with one copy of it: not one copy per element.
+                if (building_ == 0) SyncLists();
                 Changed();
             });
             element->SetContinueChapterElement(chapter, chapter.chapter_name, description,
                                                chapter.image_url, c, n + 1, false, false);
-            element->SetName(std::to_string(a));
-            element->SetClickHandler([this, chapter, subjectName = subject.subject_name] {
-                OpenChapter(chapter, &subjectName, "kriv_home_continue_playing_cta", "", false);
+            element->SetName(std::to_string(ci + 1));
+            // The chapter is found again at the click: no copy of it per element.
+            element->SetClickHandler([this, si, ci, id = chapter.chapter_id,
+                                      subjectName = subject.subject_name] {
+                const auto& now = s_.session.currentContentData.content.subjects;
+                const ContentHandler::Chapter* target = nullptr;
+                if (si < now.size() && ci < now[si].chapter.size() &&
+                    now[si].chapter[ci].chapter_id == id) {
+                    target = &now[si].chapter[ci];
+                }
+                if (!target) {
+                    Log::Warning("Continue list: the chapter " + id + " is no longer in the feed");
+                    return;
+                }
+                const ContentHandler::Chapter opened = *target;  // opening may replace the feed
+                OpenChapter(opened, &subjectName, "kriv_home_continue_playing_cta", "", false);
             });
             homeContinue_.push_back(std::move(element));
         }
@@ -205,7 +249,7 @@ void SubjectChapterScreen::BuildSubjectPage() {
         int position = 0;
         for (const auto& chapter : byId->chapter) {
             auto card = std::make_unique<ChapterCard>(s_.pictures, s_.images, [this] {
-                SyncLists();
+                if (building_ == 0) SyncLists();
                 Changed();
             });
             card->UpdateContent(chapter, position++, progress);

@@ -173,6 +173,9 @@ class APIHandler : public SingleInstance<APIHandler>,
     // 0: nothing played or not found; -1: treasure complete; -2: every island
     // and the revise island played; otherwise the number of islands played.
     int GetLastPlayedTopic(const std::string& subject_id, const std::string& chapter_id) const;
+    // The same for the student's record of a chapter (null: not played), for
+    // callers that look many chapters up at once.
+    int LastPlayedTopic(const MainUserData::Chapter* played) const;
     // -100 when nothing was played.
     int GetCurrency(const std::string& subject_id, const std::string& chapter_id,
                     const std::string& topic_id, const std::string& type) const;

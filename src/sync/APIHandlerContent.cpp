@@ -129,13 +129,16 @@ const MainUserData::Chapter* FindChapter(const MainUserData::Root& user,
 
 int APIHandler::GetLastPlayedTopic(const std::string& subject_id,
                                    const std::string& chapter_id) const {
-    const auto& user = session_.currentUserData;
-    const MainUserData::Chapter* chapter = FindChapter(user, subject_id, chapter_id);
+    return LastPlayedTopic(FindChapter(session_.currentUserData, subject_id, chapter_id));
+}
+
+int APIHandler::LastPlayedTopic(const MainUserData::Chapter* chapter) const {
     if (!chapter) return 0;
     if (chapter->knowledge_wealth > 0) return -1;
     const int played = static_cast<int>(chapter->topic.size());
     if (chapter->noOfIsland == played &&
-        services_.prefs.HasKey(ReviseMarkerKey(user.user_mobile, chapter->slug))) {
+        services_.prefs.HasKey(
+            ReviseMarkerKey(session_.currentUserData.user_mobile, chapter->slug))) {
         return -2;
     }
     return played;

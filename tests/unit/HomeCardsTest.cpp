@@ -200,7 +200,7 @@ TEST(HomeCards, ContinueElementsAndSubjectContinueElement) {
     EXPECT_EQ(c.progressText, "2/7 Islands completed");
     EXPECT_FLOAT_EQ(c.progressFill, 2.0f / 7.0f);
     EXPECT_FALSE(c.clickable);
-    EXPECT_EQ(chapter.chapterData.chapter_id, "c1");
+    EXPECT_EQ(chapter.chapterId, "c1");
     EXPECT_EQ(images.Requested(), std::vector<std::string>{"https://img.test/other.png"});
     chapter.Click();  // no handler: nothing
 

@@ -202,6 +202,35 @@ TEST(HomeScreen, ContinueListsFollowTheLastPlayedRule) {
     EXPECT_TRUE(h.view().homeFeed.continueList.empty());
 }
 
+TEST(HomeScreen, PicturesOfAnEarlierHomeScreenShowAtOnceOnTheNextOne) {
+    HomeHarness h;
+    const auto& sci = h.Subject(0);
+    auto& record = h.session.currentUserData.subjectDetails.emplace_back();
+    record.subjectId = "sci";
+    record.chapter = {Played(sci.chapter[0], 1), Played(sci.chapter[3], 2)};
+    h.Open();
+    ASSERT_EQ(h.view().homeFeed.continueList.size(), 2u);
+    EXPECT_FALSE(h.view().homeFeed.continueList[1].picture.loaded);
+    h.images.Succeed("https://img.test/scic1.png");
+    h.images.Succeed("https://img.test/scic4.png");
+    EXPECT_TRUE(h.view().homeFeed.continueList[1].picture.loaded);
+
+    // The next home screen takes them from the cache while it builds its lists.
+    const size_t requested = h.images.Requested().size();
+    h.Open();
+    const auto& feed = h.view().homeFeed;
+    ASSERT_EQ(feed.continueList.size(), 2u);
+    EXPECT_TRUE(feed.continueList[0].picture.loaded);
+    EXPECT_TRUE(feed.continueList[1].picture.loaded);
+    EXPECT_EQ(h.images.Requested().size(), requested);
+    h.screen->OnButtonClick(2, "Science");
+    const auto& cards = h.view().subjectPage.chapters;
+    ASSERT_EQ(cards.size(), 4u);
+    EXPECT_TRUE(cards[0].picture.loaded);
+    EXPECT_FALSE(cards[1].picture.loaded);
+    EXPECT_TRUE(cards[3].picture.loaded);
+}
+
 TEST(HomeScreen, SubjectRailAndSubjectPage) {
     HomeHarness h;
     h.screen.reset();
