@@ -187,7 +187,7 @@ ChapterHead MakeChapterHead(Gen& g, const std::string& subjectId, const std::str
 
 }  // namespace
 
-std::string GenerateFeed() {
+std::string GenerateFeed(int subjects, int chapters, int topics) {
     Gen g(12345);
     JsonWriter w;
     w.BeginObject();
@@ -198,7 +198,7 @@ std::string GenerateFeed() {
     Field(w, "version", "3.12.0");
     w.Key("subjects");
     w.BeginArray();
-    for (int s = 0; s < 12; ++s) {
+    for (int s = 0; s < subjects; ++s) {
         const std::string subjectId = g.ObjectId();
         const std::string subjectName = g.Title(1, 2);
         w.BeginObject();
@@ -206,11 +206,11 @@ std::string GenerateFeed() {
         Field(w, "subject_name", subjectName);
         Field(w, "slug", Gen::Slug(subjectName));
         Field(w, "blob_id", g.Uuid());
-        Field(w, "totalChaptersCount", 20);
+        Field(w, "totalChaptersCount", chapters);
         Field(w, "icon", Gen::Url("icons", Gen::Slug(subjectName) + ".svg"));  // not read
         w.Key("chapter");
         w.BeginArray();
-        for (int c = 0; c < 20; ++c) {
+        for (int c = 0; c < chapters; ++c) {
             const ChapterHead head = MakeChapterHead(g, subjectId, subjectName);
             w.BeginObject();
             WriteChapterFields(w, g, head);
@@ -218,7 +218,7 @@ std::string GenerateFeed() {
             Field(w, "status", "published");  // not read
             w.Key("topic");
             w.BeginArray();
-            for (int t = 0; t < 10; ++t) {
+            for (int t = 0; t < topics; ++t) {
                 w.BeginObject();
                 WriteTopicFields(w, g, head, g.ObjectId(), g.Title(2, 5));
                 Field(w, "order", t + 1);  // not read

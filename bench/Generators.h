@@ -9,8 +9,8 @@
 namespace zr::bench {
 
 // The feed (ContentHandler.Root shape): 12 subjects x 20 chapters x 10
-// topics, topics without concepts, plus the promotional feed.
-std::string GenerateFeed();
+// topics by default, topics without concepts, plus the promotional feed.
+std::string GenerateFeed(int subjects = 12, int chapters = 20, int topics = 10);
 
 // One downloaded chapter (ContentHandler.Chapter shape): topics of 4
 // concepts with HTML slide text of about conceptBytes each and 4 questions

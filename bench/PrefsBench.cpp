@@ -1,7 +1,8 @@
 // Benchmarks of the content load and the preferences store. Each figure is a
-// ratio of two benchmarks measured in the same run, printed as
-//   NAME ratio=X goal<=Y        (or goal>=Y; " MISS" appended when missed)
-// on stdout; Google Benchmark's own table goes to stderr.
+// ratio of two sides measured in the same run, in alternating pairs of timed
+// blocks (Paired.h), printed as
+//   NAME ratio=X spread=MIN..MAX goal<=Y   (or goal>=Y; " MISS" appended when missed)
+// on stdout; each side's median goes to stderr.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -16,13 +17,15 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <map>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "Generators.h"
+#include "Paired.h"
 #include "data/json/Record.h"
 #include "data/json/StoredRecord.h"
 #include "data/records/ContentHandler.h"
@@ -33,38 +36,13 @@ using zr::SqlitePreferences;
 
 namespace {
 
-constexpr int kRepetitions = 5;
+constexpr int kPairs = 21;
 constexpr const char* kFeedKey = "VIII_en_CBSE";
 
 [[noreturn]] void Die(const std::string& why) {
     std::fprintf(stderr, "bench: %s\n", why.c_str());
     std::exit(1);
 }
-
-// Keeps the median of each benchmark's repetitions, by benchmark name.
-class Collector : public benchmark::ConsoleReporter {
-  public:
-    Collector() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            if (run.error_occurred) failed = true;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> medians;
-    bool failed = false;
-};
-
-struct Figure {
-    const char* name;
-    const char* measured;
-    const char* reference;
-    bool atMost;  // goal is ratio <= goal, else ratio >= goal
-    double goal;
-};
 
 // The working folder of one run, removed at exit.
 struct TempDir {
@@ -107,72 +85,30 @@ void WriteFileDurably(const std::string& path, const std::string& bytes) {
     close(fd);
 }
 
-// The feed figure's two sides measured in alternating blocks of one
-// repetition each, so that both sides of a pair meet the same phase of the
-// machine (on a shared machine the bare parse alone varies by half between
-// minutes); the figure is the median of the pairs' ratios. Each block is
-// long enough for its loop to be warm, as in a benchmark of its own.
-template <class Measured, class Reference>
-double MedianPairedRatio(const char* name, Measured&& measured, Reference&& reference) {
-    using Clock = std::chrono::steady_clock;
-    constexpr int kPairs = 41;
-    constexpr auto kBlock = std::chrono::milliseconds(60);
-    // Each side returns the seconds of its own timed part.
-    auto block = [&](auto& fn) {
-        long n = 0;
-        double seconds = 0;
-        const auto start = Clock::now();
-        do {
-            seconds += fn();
-            ++n;
-        } while (Clock::now() - start < kBlock);
-        return seconds / static_cast<double>(n);
-    };
-    std::vector<double> ratios, measuredUs, referenceUs;
-    for (int i = 0; i < kPairs; ++i) {
-        // Alternate which side goes first, so neither always follows the other.
-        double m, r;
-        if (i % 2 == 0) {
-            m = block(measured);
-            r = block(reference);
-        } else {
-            r = block(reference);
-            m = block(measured);
-        }
-        ratios.push_back(m / r);
-        measuredUs.push_back(m * 1e6);
-        referenceUs.push_back(r * 1e6);
+// Whether the figure was asked for: no filter, or a filter naming the figure
+// or one of its sides.
+bool Wanted(const std::string& filter, std::initializer_list<const char*> names) {
+    if (filter.empty() || filter == "." || filter == "all") return true;
+    for (const char* name : names) {
+        if (std::string(name).find(filter) != std::string::npos) return true;
     }
-    auto median = [](std::vector<double> v) {
-        std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
-        return v[v.size() / 2];
-    };
-    std::fprintf(stderr, "%s: %d pairs of %lld ms blocks; medians %.0f us against %.0f us\n",
-                 name, kPairs, static_cast<long long>(kBlock.count()), median(measuredUs),
-                 median(referenceUs));
-    return median(ratios);
+    return false;
 }
 
-// Every figure compares medians of the same number of repetitions, in one unit.
-benchmark::internal::Benchmark* Configure(benchmark::internal::Benchmark* b) {
-    return b->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
-}
-
-template <class Fn>
-benchmark::internal::Benchmark* Register(const char* name, Fn&& fn) {
-    return Configure(benchmark::RegisterBenchmark(name, std::forward<Fn>(fn)));
+void Report(const char* name, const zr::bench::PairedRatio& f, const char* unit, double scale) {
+    std::fprintf(stderr, "%s: %d pairs; medians %.1f %s against %.1f %s\n", name, f.pairs,
+                 f.measuredMedian * scale, unit, f.referenceMedian * scale, unit);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Interleave the repetitions so that a slow phase of the machine hits a
-    // figure's two sides alike.
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    args.push_back(interleave.data());
-    int n = static_cast<int>(args.size());
-    benchmark::Initialize(&n, args.data());
+    benchmark::Initialize(&argc, argv);  // for --benchmark_filter
+    const std::string filter = benchmark::GetBenchmarkFilter();
+    using Clock = std::chrono::steady_clock;
+    using zr::bench::SecondsSince;
+    using zr::bench::TimedBlock;
+    constexpr auto kBlock = std::chrono::milliseconds(60);
 
     TempDir dir;
     std::fprintf(stderr, "generating data in %s\n", dir.path.c_str());
@@ -199,144 +135,130 @@ int main(int argc, char** argv) {
     const simdjson::padded_string paddedFeed(feed);
     std::fprintf(stderr, "feed: %zu bytes\n", feed.size());
     simdjson::dom::parser parser;
-    // The feed figure, measured in pairs first: filling the large stores below
-    // leaves the system writing hundreds of megabytes back for a while.
-    double feedRatio = 0;
-    const std::string filter = benchmark::GetBenchmarkFilter();
-    if (filter.empty() || filter == "." || filter == "all" ||
-        filter.find("Feed") != std::string::npos) {
-        using Clock = std::chrono::steady_clock;
-        auto seconds = [](Clock::time_point a, Clock::time_point b) {
-            return std::chrono::duration<double>(b - a).count();
-        };
-        feedRatio = MedianPairedRatio(
-            "feed load against the bare parse",
-            [&] {
-                const auto t0 = Clock::now();
-                auto root = *zr::ReadStoredRecord<zr::ContentHandler::Root>(feedStore, kFeedKey);
-                const auto t1 = Clock::now();
-                if (!root) Die("feed load failed");
-                benchmark::DoNotOptimize(root);
-                return seconds(t0, t1);  // freeing the feed is not part of loading
-            },
-            [&] {
-                const auto t0 = Clock::now();
-                simdjson::dom::element doc;
-                if (parser.parse(paddedFeed).get(doc)) Die("simdjson failed");
-                benchmark::DoNotOptimize(doc);
-                return seconds(t0, Clock::now());
-            });
+    // Each side returns the seconds of its own timed part; freeing a loaded
+    // document is not part of loading (the feed lives for the whole session).
+    auto loadOurs = [&] {
+        const auto t0 = Clock::now();
+        auto root = *zr::ReadStoredRecord<zr::ContentHandler::Root>(feedStore, kFeedKey);
+        const double seconds = SecondsSince(t0);
+        if (!root) Die("feed load failed");
+        benchmark::DoNotOptimize(root);
+        return seconds;
+    };
+    auto parseSimdjson = [&] {
+        const auto t0 = Clock::now();
+        simdjson::dom::element doc;
+        if (parser.parse(paddedFeed).get(doc)) Die("simdjson failed");
+        benchmark::DoNotOptimize(doc);
+        return SecondsSince(t0);
+    };
+    auto parseNlohmann = [&] {
+        const auto t0 = Clock::now();
+        auto doc = nlohmann::json::parse(feed);
+        const double seconds = SecondsSince(t0);
+        benchmark::DoNotOptimize(doc);
+        return seconds;
+    };
+    // The feed figures first: filling the large stores below leaves the
+    // system writing hundreds of megabytes back for a while.
+    std::vector<std::function<void()>> lines;
+    if (Wanted(filter, {"feed_load_vs_simdjson", "FeedLoadOurs", "FeedParseSimdjson"})) {
+        const auto f = zr::bench::MeasurePairs(
+            kPairs * 2, [&] { return TimedBlock(kBlock, loadOurs); },
+            [&] { return TimedBlock(kBlock, parseSimdjson); });
+        Report("feed load against the bare parse", f, "us", 1e6);
+        lines.push_back([f] { zr::bench::PrintFigure("feed_load_vs_simdjson", f, true, 2.0); });
+    }
+    if (Wanted(filter, {"feed_parse_nlohmann_vs_ours", "FeedParseNlohmann", "FeedLoadOurs"})) {
+        const auto f = zr::bench::MeasurePairs(
+            kPairs, [&] { return TimedBlock(kBlock, parseNlohmann); },
+            [&] { return TimedBlock(kBlock, loadOurs); });
+        Report("nlohmann's parse against our load", f, "us", 1e6);
+        lines.push_back(
+            [f] { zr::bench::PrintFigure("feed_parse_nlohmann_vs_ours", f, false, 4.0); });
     }
 
-    Register("FeedLoadOurs", [&](benchmark::State& state) {
-        for (auto _ : state) {
-            auto root = *zr::ReadStoredRecord<zr::ContentHandler::Root>(feedStore, kFeedKey);
-            if (!root) state.SkipWithError("feed load failed");
-            benchmark::DoNotOptimize(root);
-            // The loaded feed lives for the whole session: freeing it is not
-            // part of loading (nor is freeing nlohmann's document below).
-            state.PauseTiming();
-            { auto done = std::move(root); }
-            state.ResumeTiming();
-        }
-        state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(feed.size()));
-    });
-    Register("FeedParseSimdjson", [&](benchmark::State& state) {
-        for (auto _ : state) {
-            simdjson::dom::element doc;
-            if (parser.parse(paddedFeed).get(doc)) state.SkipWithError("simdjson failed");
-            benchmark::DoNotOptimize(doc);
-        }
-        state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(feed.size()));
-    });
-    Register("FeedParseNlohmann", [&](benchmark::State& state) {
-        for (auto _ : state) {
-            auto doc = nlohmann::json::parse(feed);
-            benchmark::DoNotOptimize(doc);
-            state.PauseTiming();
-            { auto done = std::move(doc); }
-            state.ResumeTiming();
-        }
-        state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(feed.size()));
-    });
-
     // ---- the user record --------------------------------------------------
+    // Durable writes: each one's time is mostly the disk's flush, which varies
+    // by an order of magnitude from one moment to the next, so both sides of
+    // a pair write in turn within the same moments.
+    constexpr auto kWriteBlock = std::chrono::milliseconds(100);
     const std::string records[2] = {zr::bench::GenerateUserRecord(0),
                                     zr::bench::GenerateUserRecord(1)};
     std::fprintf(stderr, "user record: %zu bytes\n", records[0].size());
     SqlitePreferences userStore((dir.path / "user.db").string());
     const std::string userFile = (dir.path / "CurrentUserData.json").string();
-    Register("UserRecordStore", [&](benchmark::State& state) {
-        size_t i = 0;
-        for (auto _ : state) {
-            if (!userStore.SetString("CurrentUserData", records[++i % 2])) {
-                state.SkipWithError("store write failed");
-            }
-        }
-    })->UseRealTime();
-    Register("UserRecordFile", [&](benchmark::State& state) {
-        size_t i = 0;
-        for (auto _ : state) WriteFileDurably(userFile, records[++i % 2]);
-    })->UseRealTime();
+    size_t turn = 0;
+    if (Wanted(filter, {"user_record_store_vs_file", "UserRecordStore", "UserRecordFile"})) {
+        const auto f = zr::bench::MeasurePairs(
+            kPairs,
+            [&] {
+                return TimedBlock(
+                    kWriteBlock,
+                    [&] {
+                        const auto t0 = Clock::now();
+                        if (!userStore.SetString("CurrentUserData", records[++turn % 2])) {
+                            Die("store write failed");
+                        }
+                        return SecondsSince(t0);
+                    },
+                    5);
+            },
+            [&] {
+                return TimedBlock(
+                    kWriteBlock,
+                    [&] {
+                        const auto t0 = Clock::now();
+                        WriteFileDurably(userFile, records[++turn % 2]);
+                        return SecondsSince(t0);
+                    },
+                    5);
+            });
+        Report("user record into the store against a durable file", f, "us", 1e6);
+        lines.push_back([f] { zr::bench::PrintFigure("user_record_store_vs_file", f, true, 3.0); });
+    }
 
     // ---- a write into a large store ------------------------------------------
-    std::vector<std::string> chapters;
-    for (int i = 0; i < 16; ++i) chapters.push_back(zr::bench::GenerateChapter(i));
-    // A short chapter of four topics: about 100 KB.
-    const std::string written[2] = {zr::bench::GenerateChapter(100, 4),
-                                    zr::bench::GenerateChapter(101, 4)};
-    std::fprintf(stderr, "chapter: %zu bytes; written value: %zu bytes\n", chapters[0].size(),
-                 written[0].size());
-    auto small = StoreHolding(dir.path / "small.db", 1 << 20, chapters);
-    auto large = StoreHolding(dir.path / "large.db", size_t{300} << 20, chapters);
-    auto megabytes = [&](const char* name) {
-        size_t bytes = 0;
-        for (const char* suffix : {"", "-wal"}) {
-            std::error_code ec;
-            const auto size = fs::file_size(dir.path / (std::string(name) + suffix), ec);
-            if (!ec) bytes += size;
-        }
-        return static_cast<double>(bytes) / 1e6;
-    };
-    std::fprintf(stderr, "stores: %.1f MB and %.1f MB\n", megabytes("small.db"),
-                 megabytes("large.db"));
-    auto writeInto = [&](SqlitePreferences& prefs) {
-        return [&written, &prefs](benchmark::State& state) {
-            size_t i = 0;
-            for (auto _ : state) {
-                if (!prefs.SetString("new-chapter_en", written[++i % 2])) {
-                    state.SkipWithError("store write failed");
-                }
+    if (Wanted(filter, {"prefs_write_300mb_vs_1mb", "Write100kIn300MB", "Write100kIn1MB"})) {
+        std::vector<std::string> chapters;
+        for (int i = 0; i < 16; ++i) chapters.push_back(zr::bench::GenerateChapter(i));
+        // A short chapter of four topics: about 100 KB.
+        const std::string written[2] = {zr::bench::GenerateChapter(100, 4),
+                                        zr::bench::GenerateChapter(101, 4)};
+        std::fprintf(stderr, "chapter: %zu bytes; written value: %zu bytes\n", chapters[0].size(),
+                     written[0].size());
+        auto small = StoreHolding(dir.path / "small.db", 1 << 20, chapters);
+        auto large = StoreHolding(dir.path / "large.db", size_t{300} << 20, chapters);
+        auto megabytes = [&](const char* name) {
+            size_t bytes = 0;
+            for (const char* suffix : {"", "-wal"}) {
+                std::error_code ec;
+                const auto size = fs::file_size(dir.path / (std::string(name) + suffix), ec);
+                if (!ec) bytes += size;
             }
+            return static_cast<double>(bytes) / 1e6;
         };
-    };
-    Register("Write100kIn300MB", writeInto(*large))->UseRealTime();
-    Register("Write100kIn1MB", writeInto(*small))->UseRealTime();
+        std::fprintf(stderr, "stores: %.1f MB and %.1f MB\n", megabytes("small.db"),
+                     megabytes("large.db"));
+        auto writeInto = [&](SqlitePreferences& prefs) {
+            return TimedBlock(
+                kWriteBlock,
+                [&] {
+                    const auto t0 = Clock::now();
+                    if (!prefs.SetString("new-chapter_en", written[++turn % 2])) {
+                        Die("store write failed");
+                    }
+                    return SecondsSince(t0);
+                },
+                5);
+        };
+        const auto f = zr::bench::MeasurePairs(
+            kPairs, [&] { return writeInto(*large); }, [&] { return writeInto(*small); });
+        Report("100 KB written into a 300 MB store against a 1 MB one", f, "us", 1e6);
+        lines.push_back([f] { zr::bench::PrintFigure("prefs_write_300mb_vs_1mb", f, true, 1.5); });
+    }
 
-    Collector collector;
-    collector.SetOutputStream(&std::cerr);
-    collector.SetErrorStream(&std::cerr);
-    benchmark::RunSpecifiedBenchmarks(&collector);
+    for (const auto& line : lines) line();
     benchmark::Shutdown();
-    if (collector.failed) Die("a benchmark failed");
-
-    if (feedRatio > 0) {
-        std::printf("feed_load_vs_simdjson ratio=%.2f goal<=2.0%s\n", feedRatio,
-                    feedRatio <= 2.0 ? "" : " MISS");
-    }
-    const Figure figures[] = {
-        {"feed_parse_nlohmann_vs_ours", "FeedParseNlohmann", "FeedLoadOurs", false, 4.0},
-        {"user_record_store_vs_file", "UserRecordStore", "UserRecordFile", true, 3.0},
-        {"prefs_write_300mb_vs_1mb", "Write100kIn300MB", "Write100kIn1MB", true, 1.5},
-    };
-    for (const auto& f : figures) {
-        const auto m = collector.medians.find(f.measured);
-        const auto r = collector.medians.find(f.reference);
-        if (m == collector.medians.end() || r == collector.medians.end()) continue;  // filtered out
-        const double ratio = m->second / r->second;
-        const bool met = f.atMost ? ratio <= f.goal : ratio >= f.goal;
-        std::printf("%s ratio=%.2f goal%s%.1f%s\n", f.name, ratio, f.atMost ? "<=" : ">=", f.goal,
-                    met ? "" : " MISS");
-    }
     return 0;
 }

@@ -1,9 +1,8 @@
 // The search panel's keystroke on the largest feed a school could load
 // (100 subjects x 50 chapters x 10 islands), against a plain loop comparing
 // names normalised beforehand, measured in the same run:
-//   search_keystroke_vs_scan ratio=X goal<=3.0      (" MISS" appended when missed)
-// Both sides are measured in alternating blocks; the figure is the median of
-// the pairs' ratios.
+//   search_keystroke_vs_scan ratio=X spread=MIN..MAX goal<=3.0
+// Both sides are measured in alternating blocks (Paired.h).
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Paired.h"
 #include "core/GameManagerForGame.h"
 #include "core/SegmentAnalytics.h"
 #include "core/SoundPrefs.h"
@@ -106,11 +106,6 @@ double Block(Fn& fn) {
     return std::chrono::duration<double>(Clock::now() - start).count() / static_cast<double>(n);
 }
 
-double Median(std::vector<double> v) {
-    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -167,25 +162,11 @@ int main(int argc, char** argv) {
                  search.view().searchInputField.c_str(), search.view().shownCount);
 
     constexpr int kPairs = 41;
-    std::vector<double> ratios, ours, reference;
-    for (int i = 0; i < kPairs; ++i) {
-        double m, r;
-        if (i % 2 == 0) {
-            m = Block(keystroke);
-            r = Block(scan);
-        } else {
-            r = Block(scan);
-            m = Block(keystroke);
-        }
-        ratios.push_back(m / r);
-        ours.push_back(m * 1e6);
-        reference.push_back(r * 1e6);
-    }
+    const auto figure = zr::bench::MeasurePairs(
+        kPairs, [&] { return Block(keystroke); }, [&] { return Block(scan); });
     std::fprintf(stderr, "search keystroke against the scan: %d pairs; medians %.0f us against %.0f us\n",
-                 kPairs, Median(ours), Median(reference));
-    const double ratio = Median(ratios);
-    std::printf("search_keystroke_vs_scan ratio=%.2f goal<=3.0%s\n", ratio,
-                ratio <= 3.0 ? "" : " MISS");
+                 kPairs, figure.measuredMedian * 1e6, figure.referenceMedian * 1e6);
+    zr::bench::PrintFigure("search_keystroke_vs_scan", figure, true, 3.0);
     benchmark::Shutdown();
     std::error_code ec;
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(dbPath + suffix, ec);

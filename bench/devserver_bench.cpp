@@ -5,15 +5,15 @@
 // Debian's nginx answering 204 over TLS on loopback (started here from a
 // configuration of its own); and the leaderboard of a class of 3,000
 // students against one of 10. Prints
-//   insert_records_vs_204 ratio=X goal>=0.5     (" MISS" appended when missed)
-//   insert_records_p99_vs_204 ratio=Y p99_ms=A reference_p99_ms=B
-//   static_204_vs_nginx ratio=Z goal>=0.8
-//   leaderboard_3000_vs_10 ratio=W goal<=3
-//   insert_records_postgres_vs_sqlite ratio=V goal>=0.7 rounds=LOW-HIGH
+//   insert_records_vs_204 ratio=X spread=MIN..MAX goal>=0.5   (" MISS" appended when missed)
+//   insert_records_p99_vs_204 ratio=Y spread=MIN..MAX p99_ms=A reference_p99_ms=B
+//   static_204_vs_nginx ratio=Z spread=MIN..MAX goal>=0.8
+//   leaderboard_3000_vs_10 ratio=W spread=MIN..MAX goal<=3
+//   insert_records_postgres_vs_sqlite ratio=V spread=MIN..MAX goal>=0.7
 // on stdout. The last: the same inserts, by the same clients, to a second
 // server keeping its data in PostgreSQL (a throwaway cluster made here)
-// against this one on SQLite, in alternating rounds; LOW-HIGH the ratios of
-// the single rounds.
+// against this one on SQLite. Each figure is the median of alternating pairs
+// of rounds, with the smallest and largest pair ratio (Paired.h).
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -43,6 +43,7 @@
 #include <thread>
 #include <vector>
 
+#include "Paired.h"
 #include "Server.h"
 #include "core/Config.h"
 #include "data/RequestSigning.h"
@@ -62,7 +63,10 @@ using Clock = std::chrono::steady_clock;
 constexpr int kClients = 50;
 constexpr double kGoal = 0.5;
 constexpr auto kWarmUp = std::chrono::milliseconds(500);
-constexpr auto kRound = std::chrono::milliseconds(2000);
+constexpr auto kRound = std::chrono::milliseconds(1000);
+// Each figure: this many alternating pairs of rounds, the median of their
+// ratios with its spread (Paired.h).
+constexpr int kPairs = 7;
 
 [[noreturn]] void Die(const std::string& why) {
     std::fprintf(stderr, "devserver bench: %s\n", why.c_str());
@@ -549,10 +553,14 @@ int main() {
     Run(s, true, kWarmUp);
     WaitForCheckpoint(dir);
     Outcome answers, inserts;
-    for (int round = 0; round < 2; ++round) {
-        for (const bool insert : {false, true}) {
+    std::vector<double> insertRates, answerRates, insertP99s, answerP99s;
+    for (int round = 0; round < kPairs; ++round) {
+        // Which side goes first alternates.
+        for (const bool insert : {round % 2 == 1, round % 2 == 0}) {
             Outcome o = Run(s, insert, kRound);
             if (insert) WaitForCheckpoint(dir);
+            (insert ? insertRates : answerRates).push_back(Rate(o));
+            (insert ? insertP99s : answerP99s).push_back(P99(o.latenciesMs));
             Outcome& total = insert ? inserts : answers;
             total.requests += o.requests;
             total.seconds += o.seconds;
@@ -564,6 +572,7 @@ int main() {
     // The same 204, by the same client over the same number of kept-alive
     // connections, from nginx with as many workers as the server has I/O threads.
     const int workers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 8u));
+    zr::bench::PairedRatio nginxFigure;
     double nginxRatio = -1;
     {
         Nginx nginx(dir + "-nginx", dir, workers);
@@ -574,15 +583,18 @@ int main() {
             RunCalls(n, ask, 204, "nginx 204", kWarmUp);
             RunCalls(s, ask, 204, "204", kWarmUp);
             Outcome ours, theirs;
-            for (int round = 0; round < 2; ++round) {
-                for (const bool mine : {true, false}) {
+            std::vector<double> ourRates, theirRates;
+            for (int round = 0; round < kPairs; ++round) {
+                for (const bool mine : {round % 2 == 0, round % 2 == 1}) {
                     const Outcome o = RunCalls(mine ? s : n, ask, 204, "204", kRound);
+                    (mine ? ourRates : theirRates).push_back(Rate(o));
                     Outcome& total = mine ? ours : theirs;
                     total.requests += o.requests;
                     total.seconds += o.seconds;
                 }
             }
-            nginxRatio = Rate(ours) / Rate(theirs);
+            nginxFigure = zr::bench::FromPairs(ourRates, theirRates);
+            nginxRatio = nginxFigure.median;
             std::fprintf(stderr, "204: %.0f calls/s here, %.0f calls/s from nginx (%d workers)\n",
                          Rate(ours), Rate(theirs), workers);
         }
@@ -592,7 +604,7 @@ int main() {
 
     // The leaderboard of a class of 3,000 against one of 10 (20 places asked,
     // as the application does).
-    double boardRatio = 0;
+    zr::bench::PairedRatio boardFigure;
     {
         BenchClient client(s);
         const auto join = [&](const std::string& mobile, const char* board, const char* grade) {
@@ -614,24 +626,28 @@ int main() {
         const Call small = board("Sunrise Board", "5");
         RunCalls(s, large, 200, "leaderboard", kWarmUp);
         Outcome big, little;
-        for (int round = 0; round < 2; ++round) {
-            const Outcome a = RunCalls(s, small, 200, "leaderboard", kRound);
-            const Outcome b = RunCalls(s, large, 200, "leaderboard", kRound);
+        std::vector<double> littleRates, bigRates;
+        for (int round = 0; round < kPairs; ++round) {
+            const bool smallFirst = round % 2 == 0;
+            const Outcome first = RunCalls(s, smallFirst ? small : large, 200, "leaderboard", kRound);
+            const Outcome second = RunCalls(s, smallFirst ? large : small, 200, "leaderboard", kRound);
+            const Outcome& a = smallFirst ? first : second;
+            const Outcome& b = smallFirst ? second : first;
+            littleRates.push_back(Rate(a));
+            bigRates.push_back(Rate(b));
             little.requests += a.requests;
             little.seconds += a.seconds;
             big.requests += b.requests;
             big.seconds += b.seconds;
         }
-        boardRatio = Rate(little) / Rate(big);
+        boardFigure = zr::bench::FromPairs(littleRates, bigRates);
         std::fprintf(stderr, "leaderboard: %.0f calls/s for 10 students, %.0f for 3000\n",
                      Rate(little), Rate(big));
     }
 
     // The same inserts to a server on PostgreSQL, in rounds alternating
     // with this one's.
-    double pgRatio = -1;
-    double pgLow = 0;
-    double pgHigh = 0;
+    zr::bench::PairedRatio pgFigure;
     if (const std::string database = StartCluster(); !database.empty()) {
         std::string pgDir = (fs::temp_directory_path() / "zr-devserver-bench-pg-XXXXXX").string();
         if (mkdtemp(pgDir.data()) == nullptr) Die("no temporary folder");
@@ -648,19 +664,19 @@ int main() {
         MakeStudents(p, "91000");
         Run(p, true, kWarmUp);
         Outcome onSqlite, onPostgres;
-        for (int round = 0; round < 3; ++round) {
-            const Outcome a = Run(s, true, kRound);
-            WaitForCheckpoint(dir);
-            const Outcome b = Run(p, true, kRound);
-            const double r = Rate(b) / Rate(a);
-            pgLow = round == 0 ? r : std::min(pgLow, r);
-            pgHigh = round == 0 ? r : std::max(pgHigh, r);
-            for (auto [total, o] : {std::pair{&onSqlite, &a}, std::pair{&onPostgres, &b}}) {
-                total->requests += o->requests;
-                total->seconds += o->seconds;
+        std::vector<double> sqliteRates, postgresRates;
+        for (int round = 0; round < kPairs; ++round) {
+            // Which store goes first alternates.
+            for (const bool postgres : {round % 2 == 1, round % 2 == 0}) {
+                const Outcome o = Run(postgres ? p : s, true, kRound);
+                if (!postgres) WaitForCheckpoint(dir);
+                (postgres ? postgresRates : sqliteRates).push_back(Rate(o));
+                Outcome& total = postgres ? onPostgres : onSqlite;
+                total.requests += o.requests;
+                total.seconds += o.seconds;
             }
         }
-        pgRatio = Rate(onPostgres) / Rate(onSqlite);
+        pgFigure = zr::bench::FromPairs(postgresRates, sqliteRates);
         std::fprintf(stderr, "insert-records: %.0f calls/s on PostgreSQL, %.0f on SQLite\n",
                      Rate(onPostgres), Rate(onSqlite));
         pgServer.Stop();
@@ -678,30 +694,26 @@ int main() {
 
     const double insertRate = static_cast<double>(inserts.requests) / inserts.seconds;
     const double answerRate = static_cast<double>(answers.requests) / answers.seconds;
-    const double ratio = insertRate / answerRate;
     std::fprintf(stderr,
                  "insert-records: %.0f calls/s (%.0f us CPU each), 204: %.0f calls/s (%.0f us CPU "
                  "each), %d clients\n",
                  insertRate, 1e6 * inserts.cpuSeconds / static_cast<double>(inserts.requests),
                  answerRate, 1e6 * answers.cpuSeconds / static_cast<double>(answers.requests),
                  kClients);
-    std::printf("insert_records_vs_204 ratio=%.2f goal>=%.1f%s\n", ratio, kGoal,
-                ratio >= kGoal ? "" : " MISS");
-    const double insertP99 = P99(inserts.latenciesMs);
-    const double answerP99 = P99(answers.latenciesMs);
-    std::printf("insert_records_p99_vs_204 ratio=%.2f p99_ms=%.2f reference_p99_ms=%.2f\n",
-                answerP99 > 0 ? insertP99 / answerP99 : 0.0, insertP99, answerP99);
+    zr::bench::PrintFigure("insert_records_vs_204", zr::bench::FromPairs(insertRates, answerRates),
+                           false, kGoal);
+    const auto p99 = zr::bench::FromPairs(insertP99s, answerP99s);
+    std::printf("insert_records_p99_vs_204 ratio=%.2f spread=%.2f..%.2f p99_ms=%.2f "
+                "reference_p99_ms=%.2f\n",
+                p99.median, p99.min, p99.max, P99(inserts.latenciesMs), P99(answers.latenciesMs));
     if (nginxRatio >= 0) {
-        std::printf("static_204_vs_nginx ratio=%.2f goal>=0.8%s\n", nginxRatio,
-                    nginxRatio >= 0.8 ? "" : " MISS");
+        zr::bench::PrintFigure("static_204_vs_nginx", nginxFigure, false, 0.8);
     } else {
         std::fprintf(stderr, "static_204_vs_nginx: nginx is not installed (scripts/bench installs it)\n");
     }
-    std::printf("leaderboard_3000_vs_10 ratio=%.2f goal<=3%s\n", boardRatio,
-                boardRatio <= 3 ? "" : " MISS");
-    if (pgRatio >= 0) {
-        std::printf("insert_records_postgres_vs_sqlite ratio=%.2f goal>=0.7 rounds=%.2f-%.2f%s\n",
-                    pgRatio, pgLow, pgHigh, pgRatio >= 0.7 ? "" : " MISS");
+    zr::bench::PrintFigure("leaderboard_3000_vs_10", boardFigure, true, 3);
+    if (pgFigure.pairs > 0) {
+        zr::bench::PrintFigure("insert_records_postgres_vs_sqlite", pgFigure, false, 0.7);
     }
     return 0;
 }
