@@ -540,6 +540,9 @@ int main() {
     options.videoDir = std::string(ZR_DEVSERVER_SOURCE_DIR) + "/assets/videos";
     options.quizFile = options.syllabusDir + "/assessments/quizzes.json";
     options.threads = kClients + 14;
+    // Its clients speak the original protocol: they make students without a
+    // one-time code and sign with the verify parameter alone.
+    options.compat = true;
     zr::devserver::DevServer server(options);
     try {
         server.Start();
