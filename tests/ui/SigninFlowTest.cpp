@@ -478,6 +478,9 @@ TEST_F(SigninFlow, AStudentSignsInWithTheLoginCode) {
     Call("SetTermsAccepted", {true});
     Press("loginButton");
     ASSERT_TRUE(WaitUntil([&] { return Screen().otpJSONObj().has_value(); }, 10000));
+    // Only a server of the original protocol sends the code's hash to check here.
+    const bool original = qEnvironmentVariable("ZR_UI_BACKEND_ARGS").contains("--compat");
+    EXPECT_EQ(Screen().otpJSONObj()->empty(), !original);
     EXPECT_EQ(View().validateOTPScreenRegistration.header, "Enter code");
     EXPECT_FALSE(View().validateOTPScreenRegistration.resendVisible);
     EXPECT_FALSE(Shown("resendOtpButton"));

@@ -364,6 +364,73 @@ TEST(SigninScreen, MobileCodeRequestAndCheck) {
                                                    "kriv_otp_login"}));
 }
 
+// An answer without a hash: the server checks the code at sign-in, and its
+// refusal is shown as a wrong code.
+TEST(SigninScreen, WithoutAHashTheCodeGoesToTheServerWhichMayRefuseIt) {
+    const struct {
+        const char* what;
+        HttpResponse answer;
+        bool marked;     // red outline and "Incorrect OTP"
+        bool retryAsIs;  // Continue usable again without an edit
+        std::vector<std::string> banners;
+    } cases[] = {
+        {"wrong code", ScriptedHttpClient::Status(401, R"({"error":"no"})"), true, false, {}},
+        {"locked number",
+         ScriptedHttpClient::Status(429, R"({"error":"wait"})"),
+         true,
+         false,
+         {RegistrationScreen::kTooManyWrongCodes}},
+        {"no connection",
+         ScriptedHttpClient::Failure("Cannot resolve destination host"),
+         false,
+         true,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Signin h;
+        h.CodeSent(OtpAnswer(""));
+        ASSERT_EQ(h.s().otpJSONObj(), std::optional<std::string>(""));
+        h.banners.shown.clear();
+        h.http.OnPrefix(kUserUrl, c.answer, 1);
+        h.s().SetOtpCode("4821");
+        h.s().VerifyOTPOnRegistration();
+        EXPECT_EQ(h.http.Last().body,
+                  R"({"user_mobile":"9876543210","country_code":"+91","otp":"4821"})");
+        h.Run();
+        EXPECT_EQ(h.otp().redOutline, c.marked);
+        EXPECT_EQ(h.otp().invalidMessageVisible, c.marked);
+        EXPECT_EQ(h.otp().continueInteractable, c.retryAsIs);
+        EXPECT_TRUE(h.otp().continueTextVisible);
+        EXPECT_TRUE(h.otp().visible);
+        std::vector<std::string> shown;
+        for (const auto& b : h.banners.shown) shown.push_back(b.text);
+        EXPECT_EQ(shown, c.banners);
+    }
+}
+
+// The sign-in's token is kept on its own (later answers do not repeat it) and
+// forgotten at sign-out.
+TEST(SigninScreen, TheSignInsTokenIsKeptAndForgottenAtSignOut) {
+    Signin h;
+    h.CodeSent(OtpAnswer(""));
+    auto record = NewStudent();
+    record.user_token = "tok-123";
+    h.http.OnPrefix(kUserUrl, ScriptedHttpClient::Ok(ToJson(record)), 1);
+    h.s().SetOtpCode("4821");
+    h.s().VerifyOTPOnRegistration();
+    h.Run();
+    EXPECT_EQ(h.Stored(SilentlyLogin::kUserTokenKey), "tok-123");
+    record.user_token.clear();
+    h.http.OnPrefix(kUserUrl, ScriptedHttpClient::Ok(ToJson(record)), 1);
+    h.api().GetAndUpdateUserData(kMobile, "+91");
+    h.Run();
+    EXPECT_EQ(h.api().UserToken(), "tok-123");
+    EXPECT_EQ(h.session.currentUserData.user_token, "tok-123");
+    SilentlyLogin::SignOut(h.prefs, h.ui);
+    EXPECT_FALSE(h.prefs.HasKey(SilentlyLogin::kUserTokenKey));
+}
+
 TEST(SigninScreen, LoginCodeModeHasNoResendAndNoSentBanner) {
     Signin h;
     h.ToLogin();
