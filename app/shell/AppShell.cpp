@@ -149,6 +149,7 @@ AppShell::~AppShell() {
 }
 
 void AppShell::SignOut() {
+    api_.RevokeUserToken();  // before the device forgets it
     silentlyLogin_.SignOut();
 }
 

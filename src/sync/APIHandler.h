@@ -211,6 +211,9 @@ class APIHandler : public SingleInstance<APIHandler>,
     // The student's token, sent with every call of the API and leaderboard
     // services; empty before sign-in.
     std::string UserToken() const;
+    // Asks the backend to revoke the student's token (at sign-out; the answer
+    // is only logged: the device forgets the token either way).
+    void RevokeUserToken();
     void UpdateUserProfile(const ProfileChange& change);
     // The registration request. On success the answer is the session's record
     // and is stored; `done` gets true, or false and the failure's message.

@@ -31,6 +31,17 @@ std::string APIHandler::UserToken() const {
     return token;
 }
 
+void APIHandler::RevokeUserToken() {
+    if (UserToken().empty()) return;
+    HttpRequest request;
+    request.method = "POST";
+    request.url = getUrlWithToken(ApiUrl("/user/sign-out"));
+    Send(std::move(request), [](HttpResponse response) {
+        // A server of the original protocol has no such path.
+        if (!response.ok) Log::Info("the token was not revoked: " + response.error);
+    });
+}
+
 void APIHandler::GetAndUpdateUserData(const std::string& user_mobile,
                                       const std::string& country_code) {
     JsonObject body;

@@ -85,7 +85,11 @@ struct ProfileRun : IAppLifecycle {
                 profile.CommonDownloadContentData(message);
         };
     }
-    void SignOut() override { SilentlyLogin::SignOut(prefs, ui); }
+    // As the application shell does it.
+    void SignOut() override {
+        api.RevokeUserToken();
+        SilentlyLogin::SignOut(prefs, ui);
+    }
     void QuitApplication() override {}
 
     IPreferences& prefs;
@@ -214,6 +218,8 @@ TEST_F(ProfileAndSignOut, SignOutReturnsToSignInAndASecondStudentSignsIn) {
     // Something of Zoya's on the device besides her record.
     const std::string statementKey = APIHandler::IslandStatementKey(zoya, "fractions-basics", "x");
     prefs_->SetString(statementKey, "{}");
+    const std::string token = run_->api.UserToken();
+    ASSERT_FALSE(token.empty());
 
     run_->profile.SignOut();
     ASSERT_TRUE(RunUntil([&] { return run_->dialog.state() == ConfirmationDialog::State::Open; }));
@@ -221,7 +227,16 @@ TEST_F(ProfileAndSignOut, SignOutReturnsToSignInAndASecondStudentSignsIn) {
     run_->dialog.PressYes();
     ASSERT_TRUE(RunUntil([&] { return Scenes(SceneName::RegistrationScreen) == 1; }));
     EXPECT_FALSE(prefs_->HasKey("CurrentUserData"));
-    EXPECT_TRUE(prefs_->HasKey(statementKey)) << "only the record goes";
+    EXPECT_FALSE(prefs_->HasKey(SilentlyLogin::kUserTokenKey));
+    EXPECT_TRUE(prefs_->HasKey(statementKey)) << "only the record and the token go";
+    // The backend no longer takes the token.
+    const auto refused = [&] {
+        auto http = server_->Client();
+        const std::string target = server_->Signed("/lrs?user_id=" + User().id);
+        auto r = http->Get(target, server_->Extension("GET", target, "", token));
+        return r && r->status == 401;
+    };
+    EXPECT_TRUE(RunUntil(refused));
 
     // The application opened again on the same folder: another student signs in.
     OpenClient();
