@@ -1,6 +1,9 @@
-// The chapter's end in the running application: the Revise island with open
-// and corrected concepts, from a fixture chapter put in the session and the
-// store. Screenshots go to the folder given with --screenshots.
+// The chapter's end in the running application, from a fixture chapter put
+// in the session and the store: the Revise island with open and corrected
+// concepts, the mistake pop-up, a retest wrong then right, relearn leading to
+// the retest, and the treasure from its first question to the report, its
+// formula pop-up and the answer review. Screenshots go to the folder given
+// with --screenshots.
 
 #include <gtest/gtest.h>
 
