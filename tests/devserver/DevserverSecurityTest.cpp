@@ -23,19 +23,12 @@ struct Student {
     std::string token;
 };
 
-class DevserverSecurity : public ::testing::Test {
+// The fixture's server, but in the default mode, with the clock tests move.
+class DevserverSecurity : public DevserverTest {
   protected:
     static void SetUpTestSuite() {
         server_ = new DevserverProcess(
             "", {"--test-clock", "--otp-overall-limit", std::to_string(kOverallCodes)});
-    }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_TRUE(server_->Ready());
-        client_ = server_->Client();
     }
 
     // A request as the application sends it: signed in both ways, with `token`.
@@ -98,8 +91,6 @@ class DevserverSecurity : public ::testing::Test {
         return all;
     }
 
-    static inline DevserverProcess* server_ = nullptr;
-    std::unique_ptr<TestClient> client_;
 };
 
 std::string Island(const Student& s, const std::string& when) {
