@@ -7,6 +7,8 @@
 #include <mutex>
 #include <thread>
 
+#include <sched.h>
+
 namespace zr::detail {
 
 namespace {
@@ -302,6 +304,17 @@ bool& InParallelMap() {
 
 namespace {
 
+// The processors this process may run on: a container or taskset may allow
+// fewer than the machine has.
+unsigned UsableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        return std::max(1, CPU_COUNT(&set));
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // Threads kept for mapping large lists. A few are enough: past four the
 // mapping is bound by memory rather than by any one core.
 class MapThreads {
@@ -336,8 +349,10 @@ class MapThreads {
 
   private:
     MapThreads() {
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        const unsigned helpers = std::min(cores, 4u) - 1;
+        // On fewer than three cores the helpers only compete with the caller:
+        // one thread measured faster there (taskset -c 0,1).
+        const unsigned cores = UsableCores();
+        const unsigned helpers = cores < 3 ? 0 : std::min(cores, 4u) - 1;
         for (unsigned i = 0; i < helpers; ++i) {
             threads_.emplace_back([this] { Serve(); });
             threads_.back().detach();
