@@ -114,7 +114,8 @@ AppShell::AppShell(Config config, ShellOptions options, QObject* parent)
     chapterEndScenes_ = MakeChapterEndScenes(*this);
     island_ = std::make_unique<IslandScene>(
         IslandServices{session_, api_, prefs_, analytics_, sounds_, audio_, navigation_,
-                       navigation_, banner_, internet_, scheduler_});
+                       navigation_, banner_, internet_, scheduler_},
+        dialog_);
     learn_ = std::make_unique<LearnScene>(
         LearnServices{session_, prefs_, analytics_, navigation_, banner_},
         config_.content_assets_base_url);

@@ -8,8 +8,8 @@
 
 namespace zr::qt {
 
-IslandScene::IslandScene(IslandServices services, QObject* parent)
-    : QObject(parent), services_(services) {
+IslandScene::IslandScene(IslandServices services, IConfirmationDialog& dialog, QObject* parent)
+    : QObject(parent), services_(services), dialog_(dialog) {
     screen_ = std::make_unique<IslandScreenUI>(services_);
     MakeBridges();
     qmlRegisterSingletonInstance("Zozurud", 1, 0, "Island", this);
@@ -45,6 +45,8 @@ void IslandScene::MakeBridges() {
                  [this] { screen_->TreasureInstructionCloseButtonClick(); });
     b->Operation("BackButtonClick", [this] { screen_->BackButtonClick(); });
     b->Operation("ChangeToLeaderBoard", [this] { screen_->ChangeToLeaderBoard(); });
+    // The sign-out case of the confirmation dialog; its yes signs out.
+    b->Operation("IslandButtonSignOut", [this] { dialog_.OpenSurityPopup(2, ""); });
 
     // A screen not built yet goes back to the one it came from.
     placeholderBridge_ = ControllerBridge::Plain(this, "placeholder");

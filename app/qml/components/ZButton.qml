@@ -26,7 +26,13 @@ C.Button {
 
     Accessible.role: Accessible.Button
     Accessible.name: text
+    // Qt 6.4 tells the accessibility interface every item is enabled; a
+    // screen reader reads this out instead.
+    Accessible.description: enabled ? "" : "Unavailable"
     Accessible.onPressAction: activate()
+    // A button read out as a check box or a choice is operated by Toggle;
+    // without this Qt would flip `checked` alone and tell nobody.
+    Accessible.onToggleAction: activate()
     focusPolicy: Qt.StrongFocus
     activeFocusOnTab: true
     hoverEnabled: true

@@ -7,6 +7,7 @@ import "../components"
 // with, the subjects, and the feature carousel.
 Flickable {
     id: feed
+    KeepFocusInView { flickable: feed }
     property var view: Home.screen.view.homeFeed
     // Subject colours where the card has none of its own.
     readonly property var subjectColours: ["#FF8A5B", "#4F8DF5", "#2FBF8F", "#A77BF3", "#F5B53F", "#EF6F9A"]
@@ -109,6 +110,7 @@ Flickable {
         }
         ListView {
             id: continueList
+            KeepFocusInView { flickable: continueList }
             objectName: "homeContinueList"
             visible: feed.view ? feed.view.continueSectionVisible : false
             width: parent.width

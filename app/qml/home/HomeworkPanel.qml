@@ -39,6 +39,7 @@ Item {
 
     ListView {
         id: list
+        KeepFocusInView { flickable: list }
         objectName: "homeworkList"
         anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom; leftMargin: 32; rightMargin: 32 }
         spacing: 24

@@ -6,6 +6,7 @@ import "../components"
 // subject, settings, help, and sign-out. Its pop-ups are ProfileOverlays.
 Flickable {
     id: root
+    KeepFocusInView { flickable: root }
     property var v: Profile.view
     contentHeight: col.implicitHeight + 64
     clip: true
@@ -64,7 +65,7 @@ Flickable {
             ProfileRow { objectName: "profileLanguage"; width: parent.width; label: "Language"; value: root.v ? root.v.language : ""; onClicked: Profile.call("OpenLanguage") }
             ProfileRow { objectName: "profileEditAvatar"; width: parent.width; label: "Avatar"; value: root.v ? root.v.editAvatar : ""; onClicked: Profile.call("OpenAvatarPopup") }
             ProfileRow { objectName: "profileEditEmail"; width: parent.width; label: "Parent's e-mail"; value: root.v ? root.v.editEmail : ""; onClicked: Profile.call("EditEmail") }
-            ProfileRow { objectName: "profilePhone"; width: parent.width; label: "Mobile"; value: root.v ? root.v.editPhone : ""; changeable: false }
+            ProfileRow { objectName: "profilePhone"; width: parent.width; label: "Mobile"; value: root.v ? root.v.editPhone : ""; changeable: false; Accessible.focusable: false }
         }
 
         Card {

@@ -40,6 +40,7 @@ Item {
 
     ListView {
         id: tabs
+        KeepFocusInView { flickable: tabs }
         objectName: "quizSubjectTabs"
         anchors { left: parent.left; right: parent.right; top: back.bottom; topMargin: 28; leftMargin: 32; rightMargin: 32 }
         height: 88
@@ -97,6 +98,7 @@ Item {
 
     ListView {
         id: cards
+        KeepFocusInView { flickable: cards }
         objectName: "quizCards"
         anchors { left: parent.left; right: parent.right; top: tabs.bottom; bottom: parent.bottom; margins: 32 }
         spacing: 24

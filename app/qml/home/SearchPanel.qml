@@ -80,6 +80,7 @@ Item {
 
     ListView {
         id: results
+        KeepFocusInView { flickable: results }
         objectName: "searchResults"
         anchors { left: parent.left; right: parent.right; top: heading.bottom; bottom: parent.bottom; leftMargin: 32; rightMargin: 32; topMargin: 20 }
         spacing: 16

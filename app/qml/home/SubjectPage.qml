@@ -33,6 +33,7 @@ Item {
 
     ListView {
         id: chapters
+        KeepFocusInView { flickable: chapters }
         objectName: "chapterList"
         anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom; leftMargin: 32; rightMargin: 32 }
         spacing: 24

@@ -35,7 +35,8 @@ Item {
         border.color: Theme.cloud
 
         Accessible.role: Accessible.AlertMessage
-        Accessible.name: root.v.text
+        // Read out without the markup that styles the text.
+        Accessible.name: String(root.v.text || "").replace(/<[^>]*>/g, "")
 
         Image {
             id: icon

@@ -42,6 +42,14 @@ Item {
             ctx.stroke()
         }
     }
+    // The warning for a screen reader: an alert that shows when it starts
+    // (the ticking name above is read only when asked for).
+    Item {
+        objectName: "timerWarningAlert"
+        visible: root.warning
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: "5 seconds left"
+    }
     Text {
         objectName: "timerText"
         anchors.centerIn: parent

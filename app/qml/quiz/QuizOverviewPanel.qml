@@ -27,6 +27,7 @@ Item {
 
     Flickable {
         id: scroll
+        KeepFocusInView { flickable: scroll }
         anchors { left: parent.left; right: parent.right; top: back.bottom; bottom: start.top; margins: 32 }
         contentHeight: col.implicitHeight
         clip: true

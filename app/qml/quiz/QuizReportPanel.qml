@@ -28,6 +28,7 @@ Item {
 
     Flickable {
         id: mainScroll
+        KeepFocusInView { flickable: mainScroll }
         objectName: "quizReportScroll"
         anchors { left: parent.left; right: parent.right; top: back.bottom; bottom: review.top; margins: 32 }
         contentHeight: col.implicitHeight

@@ -40,6 +40,7 @@ Item {
 
     ListView {
         id: tabs
+        KeepFocusInView { flickable: tabs }
         objectName: "bookmarkTabs"
         anchors { left: parent.left; right: parent.right; top: header.bottom; leftMargin: 32; rightMargin: 32 }
         height: 84
@@ -73,6 +74,7 @@ Item {
 
     ListView {
         id: rows
+        KeepFocusInView { flickable: rows }
         objectName: "bookmarkRows"
         anchors { left: parent.left; right: parent.right; top: tabs.bottom; bottom: parent.bottom; leftMargin: 32; rightMargin: 32; topMargin: 24 }
         spacing: 18

@@ -226,6 +226,15 @@ Item {
     }
 
     ZButton {
+        objectName: "islandSignOut"
+        text: "Sign out"
+        font.pixelSize: Theme.textSmall
+        implicitHeight: 96
+        fill: Theme.oceanDeep
+        anchors { left: parent.left; bottom: parent.bottom; margins: 32 }
+        onClicked: root.bridge.call("IslandButtonSignOut")
+    }
+    ZButton {
         objectName: "islandLeaderboard"
         text: ""
         Accessible.name: "Leaderboard"

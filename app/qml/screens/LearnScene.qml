@@ -69,7 +69,6 @@ Item {
             Accessible.name: "Bookmark this concept"
             Accessible.checkable: true
             Accessible.checked: root.v.bookmarked
-            Accessible.onToggleAction: activate()
             iconSource: root.v.bookmarked ? "qrc:/assets/images/island-bookmark-on.svg"
                                 : "qrc:/assets/images/island-bookmark.svg"
             implicitWidth: 96

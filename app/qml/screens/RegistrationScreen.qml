@@ -102,6 +102,7 @@ Item {
                 }
             }
         }
+        FocusRing { target: carousel; anchors.margins: 6 }
         Row {
             id: dots
             objectName: "introDots"

@@ -14,6 +14,14 @@ Item {
     Accessible.role: Accessible.Dial
     Accessible.name: "Grade " + current
     Accessible.description: "Use the arrow keys to pick your grade"
+    // The accessibility interface turns it as the arrow keys do, and reads
+    // the chosen grade's place as its value.
+    Accessible.onIncreaseAction: bridge.call("CircularSwipeRight")
+    Accessible.onDecreaseAction: bridge.call("CircularSwipeLeft")
+    readonly property int value: Math.abs(v.currentCircleSelected)
+    readonly property int from: 0
+    readonly property int to: v.items ? Math.max(0, v.items.length - 1) : 0
+    readonly property int stepSize: 1
     readonly property string current: {
         const i = Math.abs(v.currentCircleSelected)
         return v.items && i < v.items.length ? v.items[i].name : ""
