@@ -39,6 +39,10 @@ as_owner() {
 cmd=${1:-}
 case "$cmd" in
 start)
+    # A cluster that an interrupted run left named in FILE goes first.
+    if [ -n "${2:-}" ] && [ -f "$2" ]; then
+        "$0" stop "$2"
+    fi
     bin=$(pg_bin)
     dir=$(mktemp -d "${TMPDIR:-/tmp}/zr-pg-XXXXXX")
     chmod 0700 "$dir"

@@ -84,15 +84,23 @@ NginxProcess::NginxProcess(const std::string& dataDir, const std::vector<int>& b
     }
     const std::string conffile = dir_ + "/nginx.conf";
     const std::string errors = dir_ + "/error.log";
+    std::string uid, gid;
+    if (root) {
+        const passwd* nobody = getpwnam("nobody");
+        uid = "--reuid=" + std::to_string(nobody->pw_uid);
+        gid = "--regid=" + std::to_string(nobody->pw_gid);
+    }
     pid_ = fork();
     if (pid_ == 0) {
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDOUT_FILENO);
         const char* nginx = "/usr/sbin/nginx";
         if (root) {
-            execlp("runuser", "runuser", "-u", "nobody", "--", nginx, "-p", dir_.c_str(), "-c",
-                   conffile.c_str(), "-e", errors.c_str(), "-g", "daemon off;",
-                   static_cast<char*>(nullptr));
+            // setpriv runs nginx itself (no session around it), so that a
+            // signal reaches it directly.
+            execlp("setpriv", "setpriv", uid.c_str(), gid.c_str(), "--clear-groups", nginx, "-p",
+                   dir_.c_str(), "-c", conffile.c_str(), "-e", errors.c_str(), "-g",
+                   "daemon off;", static_cast<char*>(nullptr));
         } else {
             execl(nginx, nginx, "-p", dir_.c_str(), "-c", conffile.c_str(), "-e", errors.c_str(),
                   "-g", "daemon off;", static_cast<char*>(nullptr));
@@ -123,7 +131,6 @@ NginxProcess::NginxProcess(const std::string& dataDir, const std::vector<int>& b
 
 NginxProcess::~NginxProcess() {
     if (pid_ > 0) {
-        // runuser passes the signal on to nginx.
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
     }
