@@ -165,8 +165,13 @@ TEST(RoundScreens, AQuestionItsAnimationItsSolutionAndTheReportWithItsFormulas) 
 
     // Skip: recorded, then the report of the round just played.
     ASSERT_TRUE(WaitUntil([] { return TryPress("skipButton"); }, 30000));
+    // The screen shows before its controller has opened it: wait for both.
     ASSERT_TRUE(WaitUntil(
-        [] { return ShownItem("performanceScreen") && ShownItem("bottomButton2"); }, 15000));
+        [] {
+            return ShownItem("performanceScreen") && ShownItem("bottomButton2") &&
+                   Report().screen().view().mode != -1;
+        },
+        30000));
     const auto& report = Report().screen().view();
     EXPECT_EQ(report.mode, 1);
     EXPECT_EQ(report.numOfMistakes, "      1 mistake(s) on this island!");
