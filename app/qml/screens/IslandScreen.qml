@@ -45,6 +45,85 @@ Item {
         }
     }
 
+    // The header: back, the chapter, the coins. Before the map, so that Tab
+    // goes through it first.
+    Rectangle {
+        id: header
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: 150
+        color: "#66143780"
+
+        ZButton {
+            id: back
+            objectName: "islandBack"
+            zrTag: "BackButton"
+            isBackButton: true
+            text: ""
+            Accessible.name: "Back to the chapters"
+            iconSource: "qrc:/assets/images/icon-back.svg"
+            implicitWidth: 96
+            fill: "#33FFFFFF"
+            anchors { left: parent.left; leftMargin: 24; verticalCenter: parent.verticalCenter }
+            onClicked: root.bridge.call("BackButtonClick")
+        }
+        Column {
+            anchors { left: back.right; leftMargin: 20; right: coins.left; rightMargin: 12; verticalCenter: parent.verticalCenter }
+            Text {
+                width: parent.width
+                text: root.v.subjectName || ""
+                color: Theme.skyLight
+                font.family: Theme.font
+                font.pixelSize: Theme.textSmall
+                font.weight: Font.Bold
+                elide: Text.ElideRight
+            }
+            Text {
+                objectName: "islandChapterName"
+                width: parent.width
+                text: root.v.chapterName || ""
+                color: Theme.paper
+                font.family: Theme.font
+                font.pixelSize: 34
+                font.weight: Font.Black
+                lineHeight: 0.9
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+        }
+        Column {
+            id: coins
+            anchors { right: parent.right; rightMargin: 24; verticalCenter: parent.verticalCenter }
+            spacing: 8
+            Repeater {
+                model: [["qrc:/assets/images/island-diamond.svg", root.v.diamondCoinText, "Knowledge wealth"],
+                        ["qrc:/assets/images/island-coin-gold.svg", root.v.goldCoinText, "Knowledge coins"]]
+                Rectangle {
+                    width: 150; height: 52; radius: 26
+                    color: "#33FFFFFF"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: modelData[2] + ": " + modelData[1]
+                    Image {
+                        source: modelData[0]
+                        width: 40; height: 40
+                        sourceSize: Qt.size(80, 80)
+                        anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
+                    }
+                    Text {
+                        text: modelData[1] || "0"
+                        color: Theme.paper
+                        font.family: Theme.font
+                        font.pixelSize: 28
+                        font.weight: Font.Black
+                        anchors { right: parent.right; rightMargin: 18; verticalCenter: parent.verticalCenter }
+                    }
+                }
+            }
+        }
+    }
+
     Flickable {
         id: map
         objectName: "islandMap"
@@ -144,84 +223,6 @@ Item {
         target: map
         function onHeightChanged() {
             if (!scrollAnimation.running && root.v.focus) map.contentY = root.focusTarget(root.v.focus.point)
-        }
-    }
-
-    // The header: back, the chapter, the coins.
-    Rectangle {
-        id: header
-        anchors { left: parent.left; right: parent.right; top: parent.top }
-        height: 150
-        color: "#66143780"
-
-        ZButton {
-            id: back
-            objectName: "islandBack"
-            zrTag: "BackButton"
-            isBackButton: true
-            text: ""
-            Accessible.name: "Back to the chapters"
-            iconSource: "qrc:/assets/images/icon-back.svg"
-            implicitWidth: 96
-            fill: "#33FFFFFF"
-            anchors { left: parent.left; leftMargin: 24; verticalCenter: parent.verticalCenter }
-            onClicked: root.bridge.call("BackButtonClick")
-        }
-        Column {
-            anchors { left: back.right; leftMargin: 20; right: coins.left; rightMargin: 12; verticalCenter: parent.verticalCenter }
-            Text {
-                width: parent.width
-                text: root.v.subjectName || ""
-                color: Theme.skyLight
-                font.family: Theme.font
-                font.pixelSize: Theme.textSmall
-                font.weight: Font.Bold
-                elide: Text.ElideRight
-            }
-            Text {
-                objectName: "islandChapterName"
-                width: parent.width
-                text: root.v.chapterName || ""
-                color: Theme.paper
-                font.family: Theme.font
-                font.pixelSize: 34
-                font.weight: Font.Black
-                lineHeight: 0.9
-                wrapMode: Text.WordWrap
-                maximumLineCount: 2
-                elide: Text.ElideRight
-                Accessible.role: Accessible.Heading
-                Accessible.name: text
-            }
-        }
-        Column {
-            id: coins
-            anchors { right: parent.right; rightMargin: 24; verticalCenter: parent.verticalCenter }
-            spacing: 8
-            Repeater {
-                model: [["qrc:/assets/images/island-diamond.svg", root.v.diamondCoinText, "Knowledge wealth"],
-                        ["qrc:/assets/images/island-coin-gold.svg", root.v.goldCoinText, "Knowledge coins"]]
-                Rectangle {
-                    width: 150; height: 52; radius: 26
-                    color: "#33FFFFFF"
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: modelData[2] + ": " + modelData[1]
-                    Image {
-                        source: modelData[0]
-                        width: 40; height: 40
-                        sourceSize: Qt.size(80, 80)
-                        anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
-                    }
-                    Text {
-                        text: modelData[1] || "0"
-                        color: Theme.paper
-                        font.family: Theme.font
-                        font.pixelSize: 28
-                        font.weight: Font.Black
-                        anchors { right: parent.right; rightMargin: 18; verticalCenter: parent.verticalCenter }
-                    }
-                }
-            }
         }
     }
 
