@@ -175,6 +175,27 @@ TEST_F(SqlitePreferencesTest, ValuesAndKeysSurviveExactlyAcrossReopen) {
     EXPECT_TRUE(AsideFiles(dir_).empty());
 }
 
+// The store holds the student's token: its files are the owner's alone, also
+// one made by an older version with the umask.
+TEST_F(SqlitePreferencesTest, TheFilesAreTheOwnersAlone) {
+    WriteFile(db_, "");
+    fs::permissions(db_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                             fs::perms::others_read);
+    {
+        SqlitePreferences p(db_.string());
+        ASSERT_TRUE(p.SetString("CurrentUserToken", "secret"));
+    }
+    const fs::path fresh = dir_ / "fresh.db";
+    {
+        SqlitePreferences p(fresh.string());
+        ASSERT_TRUE(p.SetString("CurrentUserToken", "secret"));
+    }
+    const auto others = fs::perms::group_all | fs::perms::others_all;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+        EXPECT_EQ(entry.status().permissions() & others, fs::perms::none) << entry.path();
+    }
+}
+
 TEST_F(SqlitePreferencesTest, DeleteKeyAndDeleteAll) {
     {
         SqlitePreferences p(db_.string());

@@ -104,8 +104,9 @@ SqlitePreferences::Opened SqlitePreferences::TryOpen() {
         if (!fs::exists(path_, ec)) std::ofstream(path_, std::ios::app);
         for (const std::string& file : {path_, path_ + "-wal", path_ + "-shm"}) {
             if (fs::exists(file, ec)) {
-                fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write,
-                                fs::perm_options::replace, ec);
+                // Taken away from others only: a file made read-only stays so.
+                fs::permissions(file, fs::perms::group_all | fs::perms::others_all,
+                                fs::perm_options::remove, ec);
             }
         }
     }
