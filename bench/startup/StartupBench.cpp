@@ -42,8 +42,17 @@ namespace {
 constexpr int kPairs = 10;
 constexpr auto kRunLimit = std::chrono::seconds(90);
 
+// The process groups started here and the working folder, ended and removed
+// also when the benchmark gives up.
+std::vector<pid_t> gGroups;
+fs::path gWorkdir;
+
 [[noreturn]] void Die(const std::string& why) {
     std::fprintf(stderr, "bench: %s\n", why.c_str());
+    for (const pid_t group : gGroups) kill(-group, SIGKILL);
+    for (const pid_t group : gGroups) waitpid(group, nullptr, 0);
+    std::error_code ec;
+    if (!gWorkdir.empty()) fs::remove_all(gWorkdir, ec);
     std::exit(1);
 }
 
@@ -77,6 +86,7 @@ struct Child {
             execvpe(args[0], args.data(), envp.data());
             _exit(127);
         }
+        gGroups.push_back(pid);
         if (outputFile.empty()) {
             close(pipeFds[1]);
             fd = pipeFds[0];
@@ -132,6 +142,7 @@ struct Child {
         }
         exitStatus = status;
         kill(-pid, SIGKILL);  // helpers that outlived it
+        std::erase(gGroups, pid);
         if (fd >= 0) close(fd);
         fd = -1;
         return static_cast<double>(usage.ru_maxrss) * 1024.0;
@@ -164,6 +175,7 @@ struct Workdir {
         std::string tmpl = (fs::temp_directory_path() / "zr-bench-startup-XXXXXX").string();
         if (!mkdtemp(tmpl.data())) Die("cannot create a temporary folder");
         path = tmpl;
+        gWorkdir = path;
     }
     ~Workdir() {
         std::error_code ec;
