@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A throwaway PostgreSQL cluster for tests, benchmarks and trying the backend
 # by hand: Debian's initdb and pg_ctl in a new temporary folder, a Unix socket
-# only (no TCP port), trust authentication for the one role "zozurud".
+# only (no TCP port), trust authentication for the one role "zozurud". The
+# folder and the socket are its owner's alone (root passes anyway).
 #
 #   pg-cluster.sh start [FILE]  starts one; prints its folder (and writes it to FILE)
 #   pg-cluster.sh url DIR [DB]  the backend's --database address for database DB
@@ -60,7 +61,7 @@ start)
     cat >>"$dir/data/postgresql.conf" <<EOF
 listen_addresses = ''
 unix_socket_directories = '$dir'
-unix_socket_permissions = 0777
+unix_socket_permissions = 0700
 synchronous_commit = off
 max_connections = 400
 shared_buffers = 64MB
@@ -70,8 +71,6 @@ EOF
         rm -rf "$dir"
         exit 1
     fi
-    # The folder is reached by the tests (possibly another user) for the socket.
-    chmod 0755 "$dir"
     [ -n "${2:-}" ] && echo "$dir" >"$2"
     echo "$dir"
     ;;
