@@ -19,8 +19,8 @@ Item {
     Accessible.onIncreaseAction: bridge.call("CircularSwipeRight")
     Accessible.onDecreaseAction: bridge.call("CircularSwipeLeft")
     readonly property int value: Math.abs(v.currentCircleSelected)
-    readonly property int from: 0
-    readonly property int to: v.items ? Math.max(0, v.items.length - 1) : 0
+    readonly property int minimumValue: 0
+    readonly property int maximumValue: v.items ? Math.max(0, v.items.length - 1) : 0
     readonly property int stepSize: 1
     readonly property string current: {
         const i = Math.abs(v.currentCircleSelected)

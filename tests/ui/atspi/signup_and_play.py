@@ -453,6 +453,9 @@ def sign_up():
     dial = wait_for("the grade dial", lambda: next(iter(find_all(pyatspi.ROLE_DIAL)), None))
     check_screen("grade")
     before, place = dial.name, dial.queryValue().currentValue
+    if not dial.queryValue().minimumValue <= place < dial.queryValue().maximumValue:
+        fail("grade: the dial's value %s lies outside %s..%s" % (
+            place, dial.queryValue().minimumValue, dial.queryValue().maximumValue))
     do_action(dial, "Increase")
     wait_for("the dial turned up from %r" % before, lambda: dial.name != before
              and dial.queryValue().currentValue == place + 1)
@@ -562,7 +565,9 @@ def open_chapter():
 
 def play_island(chapter):
     on_map = lambda: pane("Island map of " + chapter) and dialog() is None
-    # Its keyboard path once back from the island: Tab scrolls the map.
+    # Named once the islands are laid out (their buttons come first, blank);
+    # its keyboard path once back from the island: Tab scrolls the map.
+    wait_for("the islands", lambda: find("ready to play", pyatspi.ROLE_PUSH_BUTTON, exact=False))
     check_names("island map")
 
     # A locked island says why, as an alert.
