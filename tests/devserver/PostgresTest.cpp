@@ -284,20 +284,22 @@ std::string SqliteColumns(sqlite3* db, const std::string& table) {
 // The same through Debian's psql, in COPY's text form.
 std::string PostgresRows(const std::string& database, const std::string& table,
                          const std::string& columns, const std::string& order) {
-    const std::string out = NewFolder() + ".rows";
+    const std::string folder = NewFolder();
+    const std::string out = folder + "/rows";
     const std::string command = "psql -X -q -v ON_ERROR_STOP=1 '" + database + "' -c \"\\copy (SELECT " +
                                 columns + " FROM " + table + " ORDER BY " + order + ") TO '" + out +
                                 "'\"";
     const int status = std::system(command.c_str());
     EXPECT_EQ(status, 0) << command;
     std::string rows = ReadAll(out);
-    fs::remove(out);
+    fs::remove_all(folder);
     return rows;
 }
 
 // Runs the program with `args` until it ends: its exit status, and what it printed.
 int RunProgram(const std::vector<std::string>& args, std::string& output) {
-    const std::string log = NewFolder() + ".log";
+    const std::string folder = NewFolder();
+    const std::string log = folder + "/output";
     const pid_t pid = fork();
     if (pid == 0) {
         const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -314,7 +316,7 @@ int RunProgram(const std::vector<std::string>& args, std::string& output) {
     int status = 0;
     waitpid(pid, &status, 0);
     output = ReadAll(log);
-    fs::remove(log);
+    fs::remove_all(folder);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
