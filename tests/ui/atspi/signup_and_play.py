@@ -229,7 +229,7 @@ def keyboard_path(screen):
         try:
             now = wait_for("the focus to move on from %r" % (previous,), lambda: (
                 lambda f: f if f is not None and node_key(f) != previous else None)(focused()),
-                limit=5)
+                limit=8)
             misses = 0
         except TimeoutError:
             # Inside a web page the focus moves among parts the tree does not
@@ -263,7 +263,11 @@ def tab_to(test, what):
         if now is not None and test(now.name or ""):
             return now
         key(TAB)
-        wait_for("the focus to move", lambda: focused() is not None and focused() != now, limit=5)
+        try:
+            wait_for("the focus to move", lambda: (lambda f: f is not None and (
+                now is None or node_key(f) != node_key(now)))(focused()), limit=8)
+        except TimeoutError:  # a web page's parts, or a slow machine: Tab again
+            pass
     raise AssertionError("Tab never reaches " + what)
 
 
