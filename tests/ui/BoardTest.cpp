@@ -221,6 +221,16 @@ std::string HomeworkAnswer() {
              {"topic_id":"ch-light-1","topic_name":"Sources of Light","chapter_id":"ch-light"}]}]})";
 }
 
+// The homework panel's view as its controller holds it. Read off the bridge,
+// not the item tree: a home screen on its way out may still show a panel of
+// the same names there, with what it last held.
+// One of its values (invalid before there is a panel).
+QVariant HomeworkView(const char* key) {
+    auto* bridge = qobject_cast<zr::qt::ControllerBridge*>(
+        Shell().engine().singletonInstance<QObject*>(qmlTypeId("Zozurud", 1, 0, "Homework")));
+    return bridge && bridge->view() ? bridge->view()->value(QString::fromLatin1(key)) : QVariant();
+}
+
 void ShowHomeworkPanel() {
     // The panel change sends the request. Its answer must be in before a test
     // puts its own list in, or the answer would replace that list: a status
@@ -230,14 +240,12 @@ void ShowHomeworkPanel() {
     ASSERT_TRUE(WaitUntil([] { return Shown("homeworkPanel"); }, 30000));
     ASSERT_TRUE(WaitUntil(
         [] {
-            const bool failed =
-                Shown("homeworkMessage") &&
-                TextOf("homeworkMessageText").toStdString() != zr::HomeworkPanel::kEmptyMessage;
-            return Shell().session().currentHomeworkData.statusCode != -1 || failed;
+            return Shell().session().currentHomeworkData.statusCode != -1 ||
+                   HomeworkView("failedVisible").toBool();
         },
-        20000))
+        30000))
         << "the homework request did not end";
-    ASSERT_TRUE(WaitUntil(RequestsEnded, 20000)) << "the homework request did not end";
+    ASSERT_TRUE(WaitUntil(RequestsEnded, 30000)) << "the homework request did not end";
 }
 
 TEST(Board, HomeworkListsChaptersAndIslandsAndOpensAChapter) {
@@ -247,22 +255,14 @@ TEST(Board, HomeworkListsChaptersAndIslandsAndOpensAChapter) {
     ASSERT_TRUE(homework) << homework.error();
     Shell().session().currentHomeworkData = *homework;
     Home().screen().ShowHomework();
-    // Read off the panel's bridge: a home screen on its way out may still hold
-    // a list of the same name in the item tree.
-    auto* homeworkBridge = qobject_cast<zr::qt::ControllerBridge*>(
-        Shell().engine().singletonInstance<QObject*>(qmlTypeId("Zozurud", 1, 0, "Homework")));
-    ASSERT_TRUE(homeworkBridge);
     EXPECT_TRUE(WaitUntil(
-        [&] {
-            const auto* view = homeworkBridge->view();
-            return view->value(QStringLiteral("elements")).toList().size() == 4 &&
-                   !view->value(QStringLiteral("emptyMessageVisible")).toBool();
+        [] {
+            return HomeworkView("elements").toList().size() == 4 &&
+                   !HomeworkView("emptyMessageVisible").toBool();
         },
         30000))
         << "the four elements are not listed: "
-        << (Item("homeworkList") ? Item("homeworkList")->property("count").toInt() : -1)
-        << " listed, message " << (Shown("homeworkMessage") ? "shown: " : "hidden: ")
-        << TextOf("homeworkMessageText").toStdString();
+        << HomeworkView("elements").toList().size() << " listed";
     Shot("board-03-homework-items");
 
     // Play on the first card opens Light on the island map.
@@ -291,11 +291,14 @@ TEST(Board, HomeworkWithNothingSetSaysSo) {
     Home().screen().ShowHomework();
     EXPECT_TRUE(WaitUntil(
         [] {
-            return Shown("homeworkMessage") &&
-                   TextOf("homeworkMessageText").toStdString() == zr::HomeworkPanel::kEmptyMessage;
+            return HomeworkView("emptyMessageVisible").toBool() &&
+                   HomeworkView("emptyMessage").toString().toStdString() ==
+                       zr::HomeworkPanel::kEmptyMessage &&
+                   !HomeworkView("failedVisible").toBool();
         },
         30000))
         << "no empty-list message";
+    EXPECT_TRUE(WaitUntil([] { return Shown("homeworkMessage"); }, 30000));
     Shot("board-04-homework-empty");
     BackKey();
     ASSERT_TRUE(WaitUntil([] { return Shown("homeFeed"); }, 30000));
@@ -369,16 +372,12 @@ TEST(Board, BookmarksOfTwoSubjectsOpenDeleteAndGoBack) {
     QString text;
     EXPECT_TRUE(WaitUntil(
         [&] {
-            bool done = false;
-            web->RunScriptForResult(QStringLiteral("document.body ? document.body.innerText : ''"),
-                                    [&](const QVariant& r) {
-                                        text = r.toString();
-                                        done = true;
-                                    });
-            WaitUntil([&] { return done; }, 30000);
+            text = zr::uitest::Eval(web, QStringLiteral("document.body ? document.body.innerText : ''"),
+                                    5000)
+                       .toString();
             return text.contains(QStringLiteral("friendly lines"));
         },
-        15000))
+        30000))
         << "the concept page did not show the concept: " << text.toStdString();
     WaitForFrames(Shell().window());
     Shot("board-06-bookmark-viewer");

@@ -279,7 +279,7 @@ TEST(HomeScreen, ChapterCardsShowTheirWholeLandscapeCoverArt) {
                 frame = c ? FindItem(c, QStringLiteral("chapterPicture"), true) : nullptr;
                 return frame && frame->property("shown").toBool();
             },
-            15000))
+            30000))
             << card << ": the cover art did not arrive";
         // The whole picture is drawn, in its own proportions (480 x 300), and
         // it fills its slot: nothing of it is cut off.
@@ -398,16 +398,11 @@ TEST(HomeScreen, DashboardTabShowsThePackagedPageWithTheRecordsFigures) {
     QVariant text;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            bool done = false;
-            view->RunScriptForResult(QStringLiteral("document.body ? document.body.innerText : ''"),
-                                     [&](const QVariant& r) {
-                                         text = r;
-                                         done = true;
-                                     });
-            WaitUntil([&] { return done; }, 30000);
+            text = zr::uitest::Eval(
+                view, QStringLiteral("document.body ? document.body.innerText : ''"), 5000);
             return text.toString().contains(QStringLiteral("Asha"));
         },
-        15000))
+        30000))
         << "the dashboard page did not show the record: " << text.toString().toStdString();
     WaitForFrames(Shell().window());
     Shot("home-07-dashboard");

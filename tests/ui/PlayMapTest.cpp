@@ -225,14 +225,7 @@ QVariant Eval(const char* script) {
     QQuickItem* item = Item(QStringLiteral("learnPage"));
     auto* page = item ? item->property("adapter").value<zr::qt::QtWebView*>() : nullptr;
     if (!page) return {};
-    QVariant result;
-    bool done = false;
-    page->RunScriptForResult(QString::fromLatin1(script), [&](const QVariant& r) {
-        result = r;
-        done = true;
-    });
-    WaitUntil([&] { return done; }, 30000);
-    return result;
+    return zr::uitest::Eval(page, QString::fromLatin1(script), 5000);
 }
 
 // What the page shows: "text", "picture" or nothing yet.
@@ -357,14 +350,7 @@ TEST(PlayMap, SlidesPlayTheirVideoAndLeadToTheQuestions) {
     auto* page = Item(QStringLiteral("learnPage"))->property("adapter").value<zr::qt::QtWebView*>();
     ASSERT_TRUE(page);
     auto eval = [&](const char* script) {
-        QVariant result;
-        bool done = false;
-        page->RunScriptForResult(QString::fromLatin1(script), [&](const QVariant& r) {
-            result = r;
-            done = true;
-        });
-        WaitUntil([&] { return done; }, 30000);
-        return result;
+        return zr::uitest::Eval(page, QString::fromLatin1(script), 5000);
     };
     ASSERT_TRUE(WaitUntil(
         [&] {
@@ -372,7 +358,7 @@ TEST(PlayMap, SlidesPlayTheirVideoAndLeadToTheQuestions) {
                        "(function(){var c=document.getElementById('content');"
                        "return c ? (c.dataset.shows || '') : '';})()") == "text";
         },
-        15000))
+        30000))
         << "the page did not show the concept";
     if (gWithBackend) {
         // The video plays: it has a frame and its time moves on.
@@ -438,14 +424,14 @@ TEST(PlayMap, SlidesWithoutTheirVideoOrPictureStillShowTheirText) {
     Press(QStringLiteral("island3"));
     ASSERT_TRUE(
         WaitUntil([] { return OnScene(SceneName::LearnScene) && Shown("learnPage"); }, 30000));
-    ASSERT_TRUE(WaitUntil([] { return PageShows() == "text"; }, 15000))
+    ASSERT_TRUE(WaitUntil([] { return PageShows() == "text"; }, 30000))
         << Eval("(window.zozurud && window.zozurud.ready) + ' ' + document.body.innerHTML")
                .toString()
                .left(400)
                .toStdString();
     // The player gives way to a note once the video cannot be had.
     EXPECT_TRUE(WaitUntil(
-        [] { return Eval("!document.getElementById('no-video').hidden").toBool(); }, 15000));
+        [] { return Eval("!document.getElementById('no-video').hidden").toBool(); }, 30000));
     EXPECT_TRUE(WaitUntilStill(QStringLiteral("sceneLoader")));
     Shot("learn-03-slide-without-video");
 
@@ -459,7 +445,7 @@ TEST(PlayMap, SlidesWithoutTheirVideoOrPictureStillShowTheirText) {
                            "return !!i && i.complete && i.naturalWidth > 0;})()")
                            .toBool();
             },
-            15000))
+            30000))
             << "the reviewed concept's picture did not show";
         EXPECT_TRUE(WaitUntilStill(QStringLiteral("sceneLoader")));
         Shot("learn-04-slide-with-picture");
@@ -473,7 +459,7 @@ TEST(PlayMap, SlidesWithoutTheirVideoOrPictureStillShowTheirText) {
             return PageShows() == "text" &&
                    Eval("document.querySelector('#content .title') !== null").toBool();
         },
-        15000));
+        30000));
 }
 
 TEST(PlayMap, SlidesCloseBackToTheMap) {

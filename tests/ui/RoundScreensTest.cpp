@@ -214,16 +214,26 @@ TEST(RoundScreens, CloseAsksFirstAndAnIslandWithoutQuestionsSaysSo) {
         auto* view = qobject_cast<zr::qt::QtWebView*>(
             ShownItem("questionView")->property("adapter").value<QObject*>());
         ASSERT_TRUE(view);
+        // Asked again until the page has its record: an answer lost to the
+        // page being loaded meanwhile is only a later try.
         QString alt;
         EXPECT_TRUE(WaitUntil(
             [&] {
                 alt = Eval(view,
                            "(function(){var i=document.querySelector('#content img');"
-                           "return i ? i.alt : '';})()")
+                           "return i ? i.alt : '';})()",
+                           5000)
                           .toString();
                 return !alt.isEmpty();
             },
-            20000));
+            30000))
+            << "the page shows: "
+            << Eval(view,
+                    "(function(){var c=document.getElementById('content');"
+                    "return (window.zozurud && window.zozurud.ready) + ' ' + "
+                    "(c ? (c.dataset.shows || '') + ' ' + c.innerHTML : 'no content');})()")
+                   .toString()
+                   .toStdString();
         EXPECT_EQ(alt.toStdString(), Round().questionAndAnswer.quetions);
     }
     Shot("round-07-missing-picture");

@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 #include "core/SceneName.h"
 #include "platform/QtWebView.h"
@@ -215,14 +216,19 @@ inline bool OnScene(zr::SceneName scene) {
 // Runs a script in the page; its result, or an invalid value when none comes
 // within `ms`.
 inline QVariant Eval(zr::qt::QtWebView* view, const QString& script, int ms = 10000) {
-    QVariant out;
-    bool done = false;
-    view->RunScriptForResult(script, [&](const QVariant& r) {
-        out = r;
-        done = true;
+    // The view keeps the callback until the page answers, which may be after
+    // this has given up: the answer goes to a place that outlives both.
+    struct Answer {
+        QVariant value;
+        bool done = false;
+    };
+    auto answer = std::make_shared<Answer>();
+    view->RunScriptForResult(script, [answer](const QVariant& r) {
+        answer->value = r;
+        answer->done = true;
     });
-    WaitUntil([&] { return done; }, ms);
-    return out;
+    WaitUntil([&] { return answer->done; }, ms);
+    return answer->value;
 }
 
 // The text of the question or solution page shown in the web view item
