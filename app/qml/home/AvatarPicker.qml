@@ -8,6 +8,8 @@ Item {
     objectName: "avatarPicker"
     property var a: Profile.view ? Profile.view.avatarSelectScreen : null
     visible: a ? a.visible : false
+    // Tab stays in the dialog while it is open.
+    FocusTrap {}
     property real down: 1
 
     Rectangle { anchors.fill: parent; color: Theme.scrim; opacity: 1 - root.down }

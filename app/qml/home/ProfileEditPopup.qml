@@ -10,6 +10,8 @@ Item {
     objectName: "profileEditPopup"
     property var p: Profile.view ? Profile.view.editInfoPopup : null
     visible: p ? p.blockerVisible : false
+    // Tab stays in the dialog while it is open.
+    FocusTrap {}
     // Set from the view and animated (0: up, 1: down out of sight).
     property real down: 1
 

@@ -7,6 +7,8 @@ Item {
     id: root
     objectName: "searchFilterSheet"
     property var sheet: null
+    // Tab stays in the dialog while it is open.
+    FocusTrap {}
 
     Rectangle { anchors.fill: parent; color: Theme.scrim }
     // Tapping outside (or the device back key) closes the sheet unapplied.

@@ -12,6 +12,8 @@ Item {
     // Set once from the view, then only animated (a binding would jump).
     property real slide: 0
     visible: v.visible
+    // Tab stays in the dialog while it is open.
+    FocusTrap {}
 
     Rectangle {
         anchors.fill: parent

@@ -148,6 +148,8 @@ Item {
         Behavior on x { NumberAnimation { duration: root.p.slideSeconds * 1000; easing.type: Easing.InOutQuad } }
         Accessible.role: Accessible.Dialog
         Accessible.name: "Quiz paused"
+        // Tab stays in the dialog while it is open.
+        FocusTrap {}
 
         Rectangle {
             anchors.centerIn: parent

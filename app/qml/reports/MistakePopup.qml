@@ -15,6 +15,8 @@ Item {
 
     Accessible.role: Accessible.Dialog
     Accessible.name: "Mistake"
+    // Tab stays in the dialog while it is open.
+    FocusTrap {}
 
     Rectangle {
         anchors.fill: parent

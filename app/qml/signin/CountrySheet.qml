@@ -16,6 +16,8 @@ Item {
 
     Accessible.role: Accessible.Dialog
     Accessible.name: "Choose your country code"
+    // Tab stays in the dialog while it is open.
+    FocusTrap {}
 
     ZButton {
         id: backdrop

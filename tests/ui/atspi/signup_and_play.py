@@ -31,6 +31,7 @@ APP, CONFIG, BACKEND_LOG, DATA_DIR = sys.argv[1:5]
 LIMIT = 90  # seconds for any one condition; a busy machine is slow
 ESCAPE = 0xFF1B
 TAB = 0xFF09
+BACKTAB = 0xFE20  # ISO_Left_Tab: what Shift+Tab sends
 # Qt 6.4 reports every item as enabled; a disabled button says so in its
 # description instead.
 UNAVAILABLE = "Unavailable"
@@ -271,6 +272,39 @@ def tab_to(test, what):
     raise AssertionError("Tab never reaches " + what)
 
 
+def within(node, ancestor):
+    for _ in range(100):
+        if node is None:
+            return False
+        if node == ancestor:
+            return True
+        node = node.parent
+    return False
+
+
+def tab_stays_in(box, what):
+    """Tab and Shift+Tab go round the controls of an open dialog and never
+    reach one under it."""
+    controls = [n for n in walk(box) if n.getRole() in INTERACTIVE
+                and n.getState().contains(pyatspi.STATE_FOCUSABLE)]
+    reached = set()
+    for sym in [TAB] * (len(controls) + 2) + [BACKTAB] * (len(controls) + 2):
+        before = focused()
+        key(sym)
+        try:
+            wait_for("the focus to move", lambda: (lambda f: f is not None and (
+                before is None or node_key(f) != node_key(before)))(focused()), limit=8)
+        except TimeoutError:  # a dialog of one control: the focus stays
+            pass
+        now = focused()
+        if now is None or not within(now, box):
+            fail("%s: Tab leaves the dialog for %r" % (what, now.name if now else None))
+            return
+        reached.add(node_key(now))
+    if len(controls) > 1 and len(reached) < 2:
+        fail("%s: Tab does not go round the dialog's controls" % what)
+
+
 def check_screen(screen):
     """Checks the names and the keyboard path; gives the Tab order."""
     check_names(screen)
@@ -497,6 +531,7 @@ def side_screens():
     key(ESCAPE)
     exit_dialog = wait_for("the exit question", lambda: dialog("exit"))
     check_names("exit question")
+    tab_stays_in(exit_dialog, "exit question")
     leave("the exit question", lambda: dialog() is None and on_home())
 
     visit("search", lambda: press("Search chapters and topics"), lambda: pane("Search"))
@@ -587,8 +622,9 @@ def play_island(chapter):
     tab_to(lambda name: name == "Back to the chapters", "the back button")
     island_name = tab_to(lambda name: name.endswith(", ready to play"), "an island").name
     press(island_name)
-    wait_for("how to play", lambda: dialog("How to play an island"))
+    how_to = wait_for("how to play", lambda: dialog("How to play an island"))
     check_names("how to play")
+    tab_stays_in(how_to, "how to play")
     leave("how to play", on_map)
     press(island_name)
     wait_for("how to play", lambda: dialog("How to play an island"))

@@ -16,6 +16,8 @@ Item {
 
     Accessible.role: Accessible.Dialog
     Accessible.name: title
+    // Tab stays in the dialog while it is open.
+    FocusTrap {}
 
     ZButton {
         objectName: root.objectName + "Backdrop"
