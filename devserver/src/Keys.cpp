@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <openssl/rand.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,6 +138,22 @@ Secrets DataDir::LoadOrCreateSecrets() const {
                              "\n}\n";
     WriteFileAtomically(path, json, 0600);
     return s;
+}
+
+DataDir::CreationLock::CreationLock(const DataDir& dir) {
+    const std::string path = dir.File("creation.lock");
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ < 0) throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
+    while (::flock(fd_, LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        const std::string reason = std::strerror(errno);
+        ::close(fd_);
+        throw std::runtime_error("cannot lock " + path + ": " + reason);
+    }
+}
+
+DataDir::CreationLock::~CreationLock() {
+    ::close(fd_);  // releases the lock
 }
 
 void DataDir::WriteAppConfig(const Config& config) const {

@@ -43,6 +43,21 @@ class DataDir {
     // DIR/zozurud.json, owner-readable only since it holds the secrets.
     void WriteAppConfig(const Config& config) const;
 
+    // Held while the secrets and certificates are read or made, so that
+    // processes started together on an empty folder make one set: the first
+    // makes it, the others wait and then read it. The lock ends with the
+    // process, however it ends.
+    class CreationLock {
+      public:
+        explicit CreationLock(const DataDir& dir);
+        ~CreationLock();
+        CreationLock(const CreationLock&) = delete;
+        CreationLock& operator=(const CreationLock&) = delete;
+
+      private:
+        int fd_ = -1;
+    };
+
   private:
     std::string root_;
 };

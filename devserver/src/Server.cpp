@@ -1,6 +1,8 @@
 #include "Server.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <ctime>
 #include <thread>
 #include <iostream>
@@ -39,6 +41,52 @@ std::string UrlHost(const std::string& host) {
 
 }  // namespace
 
+std::optional<PublicAddress> ParsePublicAddress(std::string_view text, std::string_view scheme) {
+    const std::string prefix = std::string(scheme) + "://";
+    if (!text.starts_with(prefix)) return std::nullopt;
+    std::string_view authority = text.substr(prefix.size());
+    if (authority.ends_with('/')) authority.remove_suffix(1);
+    std::string_view host = authority;
+    std::string_view port;
+    if (authority.starts_with('[')) {
+        const size_t close = authority.find(']');
+        if (close == std::string_view::npos || close == 1) return std::nullopt;
+        host = authority.substr(1, close - 1);
+        for (const char c : host) {
+            if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.') {
+                return std::nullopt;
+            }
+        }
+        const std::string_view tail = authority.substr(close + 1);
+        if (!tail.empty() && !tail.starts_with(':')) return std::nullopt;
+        port = tail.empty() ? tail : tail.substr(1);
+        if (!tail.empty() && port.empty()) return std::nullopt;
+    } else {
+        const size_t colon = authority.find(':');
+        if (colon != std::string_view::npos) {
+            host = authority.substr(0, colon);
+            port = authority.substr(colon + 1);
+            if (port.empty()) return std::nullopt;
+        }
+        if (host.empty() || host.front() == '.' || host.front() == '-' || host.back() == '.') {
+            return std::nullopt;
+        }
+        for (const char c : host) {
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.') {
+                return std::nullopt;
+            }
+        }
+    }
+    if (!port.empty()) {
+        int value = 0;
+        const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), value);
+        if (ec != std::errc() || end != port.data() + port.size() || value < 1 || value > 65535) {
+            return std::nullopt;
+        }
+    }
+    return PublicAddress{prefix + std::string(authority), std::string(host)};
+}
+
 DevServer::DevServer(ServerOptions options) : options_(std::move(options)) {}
 
 DevServer::~DevServer() {
@@ -47,6 +95,7 @@ DevServer::~DevServer() {
 
 void DevServer::Start() {
     DataDir dir(options_.dataDir);
+    std::optional<DataDir::CreationLock> creating(std::in_place, dir);
     context_.secrets = dir.LoadOrCreateSecrets();
     context_.now = [] { return static_cast<int64_t>(std::time(nullptr)); };
     context_.output = &output_;
@@ -55,7 +104,16 @@ void DevServer::Start() {
     if (!IsWildcard(options_.host) && options_.host != names[0] && options_.host != names[1]) {
         names.push_back(options_.host);
     }
+    // nginx in front ends the students' TLS with this certificate.
+    const auto publicAddress = ParsePublicAddress(options_.publicAddress, "https");
+    if (!options_.publicAddress.empty() && !publicAddress) {
+        throw std::runtime_error("not an https://host[:port] address: " + options_.publicAddress);
+    }
+    if (publicAddress && std::find(names.begin(), names.end(), publicAddress->host) == names.end()) {
+        names.push_back(publicAddress->host);
+    }
     tls_ = PrepareTls(dir, names);
+    creating.reset();
     store_ = OpenStore(options_.database, dir.File("devserver.db"));
     syllabus_ = std::make_unique<Syllabus>(Syllabus::Load(options_.syllabusDir, warnings_));
     context_.store = store_.get();
@@ -82,8 +140,19 @@ void DevServer::Start() {
 
     const std::string host = UrlHost(options_.host);
     context_.apiBase = "https://" + host + ":" + std::to_string(httpsPort);
-    context_.assetsBase = context_.apiBase + "/assets/";
-    const std::string plainBase = "http://" + host + ":" + std::to_string(httpPort);
+    // What the application is given, in its configuration and in the
+    // addresses of pictures in answers.
+    const std::string publicBase = publicAddress ? publicAddress->origin : context_.apiBase;
+    context_.assetsBase = publicBase + "/assets/";
+    std::string plainBase = "http://" + host + ":" + std::to_string(httpPort);
+    if (!options_.publicProbeAddress.empty()) {
+        const auto probe = ParsePublicAddress(options_.publicProbeAddress, "http");
+        if (!probe) {
+            throw std::runtime_error("not an http://host[:port] address: " +
+                                     options_.publicProbeAddress);
+        }
+        plainBase = probe->origin;
+    }
 
     SeedSchool(*store_, *syllabus_, context_.now());
     IssueLoginCodes(*auth_, context_.now());
@@ -129,15 +198,15 @@ void DevServer::Start() {
     }
 
     Config config;
-    config.api_base_url = context_.apiBase;
-    config.leaderboard_url = context_.apiBase + "/leaderboardapp";
-    config.otp_url = context_.apiBase + "/send/otp-to-verify-mobile";
+    config.api_base_url = publicBase;
+    config.leaderboard_url = publicBase + "/leaderboardapp";
+    config.otp_url = publicBase + "/send/otp-to-verify-mobile";
     config.content_assets_base_url = context_.assetsBase;
     config.request_signing_secret = context_.secrets.request_signing_secret;
     config.otp_hash_key = context_.secrets.otp_hash_key;
-    config.analytics_url = context_.apiBase + kAnalyticsPath;
+    config.analytics_url = publicBase + kAnalyticsPath;
     config.analytics_write_key = context_.secrets.analytics_write_key;
-    config.store_page_url = context_.apiBase + "/store/details?id=";
+    config.store_page_url = publicBase + "/store/details?id=";
     config.package_id = "org.zozurud.app";
     config.support_phone = "+911800000000";
     config.support_email = "support@zozurud.example";

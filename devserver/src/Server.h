@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "AuthStore.h"
@@ -38,7 +40,21 @@ struct ServerOptions {
     int otpOverallLimit = 200;  // codes for all numbers together per 10 minutes
     // A postgresql:// address; empty: the SQLite file in the data folder.
     std::string database;
+    // The origins the application is to use instead of this process's own
+    // ports, e.g. nginx's in front of several processes; empty: its own.
+    std::string publicAddress;       // https://host[:port]
+    std::string publicProbeAddress;  // http://host[:port], the connectivity probe
 };
+
+struct PublicAddress {
+    std::string origin;  // scheme://host[:port], no trailing slash
+    std::string host;    // as the certificate names it (no brackets)
+};
+
+// `text` as an origin of `scheme` ("https" or "http"), with at most a "/"
+// after it; absent when it is anything else (a path, a query, user info, a
+// bad host or port).
+std::optional<PublicAddress> ParsePublicAddress(std::string_view text, std::string_view scheme);
 
 class Users;
 class Lrs;

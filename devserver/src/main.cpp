@@ -4,6 +4,7 @@
 //                     [--syllabus DIR] [--videos DIR] [--quizzes FILE]
 //                     [--threads N] [--max-connections N] [--log] [--compat]
 //                     [--otp-overall-limit N] [--test-clock] [--database postgresql://...]
+//                     [--public-address https://H[:N]] [--public-probe-address http://H[:N]]
 //   zozurud-devserver [--data DIR] --copy-to postgresql://...
 //
 // Prints "ready <api_base_url>" once it serves, and "otp <mobile> <code>" for
@@ -33,6 +34,8 @@ constexpr const char* kUsage =
     "                         [--threads N] [--max-connections N] [--log] [--compat]\n"
     "                         [--otp-overall-limit N] [--test-clock]\n"
     "                         [--database postgresql://...]\n"
+    "                         [--public-address https://H[:N]] [--public-probe-address "
+    "http://H[:N]]\n"
     "       zozurud-devserver [--data DIR] --copy-to postgresql://...\n"
     "  --data DIR       data folder: keys, secrets, database, zozurud.json (default "
     "devserver-data)\n"
@@ -56,6 +59,11 @@ constexpr const char* kUsage =
 
     "  --database URL   keep the data in this PostgreSQL database, which several\n"
     "                   processes may share (default: devserver.db in the data folder)\n"
+    "  --public-address https://H[:N]  the address the application is to use, in\n"
+    "                   zozurud.json and in answers, instead of this process's own\n"
+    "                   (nginx's, in front of several processes); the certificate\n"
+    "                   covers H too\n"
+    "  --public-probe-address http://H[:N]  the same for the connectivity probe\n"
     "  --copy-to URL    copy the data folder's school into this empty PostgreSQL\n"
     "                   database, check the counts and end\n";
 
@@ -151,6 +159,16 @@ int main(int argc, char** argv) {
                 return 2;
             }
             (arg == "--database" ? options.database : copyTo) = address;
+        } else if (arg == "--public-address" || arg == "--public-probe-address") {
+            const bool api = arg == "--public-address";
+            const std::string address = take();
+            if (!zr::devserver::ParsePublicAddress(address, api ? "https" : "http")) {
+                std::cerr << arg << ": not an " << (api ? "https" : "http")
+                          << "://host[:port] address (no path, query or user): " << address
+                          << "\n";
+                return 1;
+            }
+            (api ? options.publicAddress : options.publicProbeAddress) = address;
         } else {
             std::cerr << "unknown option " << arg << "\n" << kUsage;
             return 2;

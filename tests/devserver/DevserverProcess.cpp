@@ -76,7 +76,9 @@ DevserverProcess::DevserverProcess(std::string dataDir, std::vector<std::string>
         ownsDir_ = true;
     }
     int out[2];
-    if (pipe(out) != 0) {
+    // Close-on-exec, so that a server started from another thread at the
+    // same time does not hold this one's output open.
+    if (pipe2(out, O_CLOEXEC) != 0) {
         ADD_FAILURE() << "no pipe";
         return;
     }
@@ -104,18 +106,21 @@ DevserverProcess::DevserverProcess(std::string dataDir, std::vector<std::string>
     }
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     const std::string errorLog = dataDir_ + "/stderr.log";
+    // Everything the child needs is made before the fork: a test may start
+    // servers from several threads, and a lock another thread held at the
+    // fork (malloc's) would never be released in the child.
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const int log = open(errorLog.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     pid_ = fork();
     if (pid_ == 0) {
         dup2(out[1], STDOUT_FILENO);
-        if (FILE* log = std::fopen(errorLog.c_str(), "a")) dup2(fileno(log), STDERR_FILENO);
-        close(out[0]);
-        close(out[1]);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
+        if (log >= 0) dup2(log, STDERR_FILENO);
         execv(argv[0], argv.data());
         _exit(127);
     }
+    if (log >= 0) close(log);
     close(out[1]);
     reader_ = std::thread([this, fd = out[0]] { ReadOutput(fd); });
 
@@ -131,8 +136,14 @@ DevserverProcess::DevserverProcess(std::string dataDir, std::vector<std::string>
         return;
     }
     config_ = std::move(config.value());
-    EXPECT_EQ(*ready, "ready " + config_.api_base_url);
-    httpsPort_ = PortOf(config_.api_base_url);
+    // The ready line names the process's own port; the file names it too
+    // unless the application is sent to another address.
+    const bool publicAddress =
+        std::find(args.begin(), args.end(), "--public-address") != args.end();
+    if (!publicAddress) {
+        EXPECT_EQ(*ready, "ready " + config_.api_base_url);
+    }
+    httpsPort_ = PortOf(*ready);
     httpPort_ = PortOf(config_.connectivity_probe_url.substr(
         0, config_.connectivity_probe_url.find('/', std::string_view("http://").size())));
     ready_ = true;

@@ -22,6 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+}  // namespace
+
 int FreePort() {
     const int probe = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
@@ -34,6 +36,8 @@ int FreePort() {
     return ntohs(addr.sin_port);
 }
 
+namespace {
+
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
         text.replace(at, from.size(), to);
@@ -42,7 +46,8 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 
 }  // namespace
 
-NginxProcess::NginxProcess(const std::string& dataDir, const std::vector<int>& backendPorts) {
+NginxProcess::NginxProcess(const std::string& dataDir, const std::vector<int>& backendPorts,
+                           int port) {
     std::string pattern = (fs::temp_directory_path() / "zr-nginx-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         ADD_FAILURE() << "no temporary folder";
@@ -63,7 +68,7 @@ NginxProcess::NginxProcess(const std::string& dataDir, const std::vector<int>& b
         fs::copy_file(dataDir + "/" + file, dir_ + "/" + file);
     }
     caFile_ = dir_ + "/ca.pem";
-    const int port = FreePort();
+    if (port == 0) port = FreePort();
     ReplaceAll(conf, "/srv/zozurud/nginx", dir_);
     ReplaceAll(conf, "/srv/zozurud/data", dir_);
     ReplaceAll(conf, "listen 443 ssl", "listen 127.0.0.1:" + std::to_string(port) + " ssl");

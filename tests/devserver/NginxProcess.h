@@ -13,10 +13,14 @@
 
 namespace zr::test {
 
+// A loopback port free at the moment.
+int FreePort();
+
 class NginxProcess {
   public:
-    // `dataDir`: the backends' data folder (certificate, key, authority).
-    NginxProcess(const std::string& dataDir, const std::vector<int>& backendPorts);
+    // `dataDir`: the backends' data folder (certificate, key, authority);
+    // `port`: where it listens, 0 for a free port.
+    NginxProcess(const std::string& dataDir, const std::vector<int>& backendPorts, int port = 0);
     ~NginxProcess();
     NginxProcess(const NginxProcess&) = delete;
     NginxProcess& operator=(const NginxProcess&) = delete;

@@ -10,11 +10,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <latch>
+#include <thread>
 #include <fstream>
 #include <sstream>
 
 #include "DevserverStorage.h"
 #include "NginxProcess.h"
+#include "Server.h"
 #include "data/records/MainUserData.h"
 
 namespace zr::test {
@@ -24,10 +27,10 @@ namespace fs = std::filesystem;
 
 // The other process of a school: the same data folder (secrets, certificate)
 // and the same database. Only this one logs its requests.
-std::unique_ptr<DevserverProcess> SecondProcess(const DevserverProcess& first) {
-    return std::make_unique<DevserverProcess>(
-        first.DataDir(),
-        std::vector<std::string>{"--compat", "--database", first.Database(), "--log"});
+std::unique_ptr<DevserverProcess> SecondProcess(const DevserverProcess& first,
+                                                std::vector<std::string> args = {}) {
+    args.insert(args.end(), {"--compat", "--database", first.Database(), "--log"});
+    return std::make_unique<DevserverProcess>(first.DataDir(), std::move(args));
 }
 
 std::string Leaderboard(TestClient& client, const std::string& userId) {
@@ -60,15 +63,21 @@ size_t Count(const std::string& text, const std::string& part) {
     return n;
 }
 
+// Both behind nginx's port, which they name to the application.
 class PostgresTwoProcesses : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_FALSE(TestPostgresCluster().empty()) << "runs on the PostgreSQL test cluster";
-        first_ = std::make_unique<DevserverProcess>("", kOriginalProtocol);
+        const std::vector<std::string> front = {"--public-address",
+                                                "https://localhost:" + std::to_string(nginxPort_)};
+        auto args = front;
+        args.insert(args.end(), kOriginalProtocol.begin(), kOriginalProtocol.end());
+        first_ = std::make_unique<DevserverProcess>("", args);
         ASSERT_TRUE(first_->Ready());
-        second_ = SecondProcess(*first_);
+        second_ = SecondProcess(*first_, front);
         ASSERT_TRUE(second_->Ready());
     }
+    const int nginxPort_ = FreePort();
     std::unique_ptr<DevserverProcess> first_;
     std::unique_ptr<DevserverProcess> second_;
 };
@@ -90,9 +99,16 @@ TEST_F(PostgresTwoProcesses, SignInThroughOnePlayThroughTheOtherAndBothAgree) {
     ASSERT_EQ(viaFirst.subjectDetails.size(), 1u);
     EXPECT_EQ(ToJson(viaFirst.subjectDetails), ToJson(Record(*first_, *b, "9300000001").subjectDetails));
 
-    NginxProcess nginx(first_->DataDir(), {first_->HttpsPort(), second_->HttpsPort()});
+    NginxProcess nginx(first_->DataDir(), {first_->HttpsPort(), second_->HttpsPort()}, nginxPort_);
     ASSERT_TRUE(nginx.Ready());
-    auto front = nginx.Client();
+    // The application is sent to nginx, and the certificate it trusts is the one nginx shows.
+    const auto config = Config::Load(first_->DataDir() + "/zozurud.json");
+    ASSERT_TRUE(config) << config.error();
+    const std::string origin = "https://localhost:" + std::to_string(nginxPort_);
+    EXPECT_EQ(config->api_base_url, origin);
+    EXPECT_EQ(config->leaderboard_url, origin + "/leaderboardapp");
+    EXPECT_EQ(config->content_assets_base_url, origin + "/assets/");
+    auto front = std::make_unique<TestClient>(nginxPort_, config->tls_ca_file);
     const std::string board = Leaderboard(*a, id);
     EXPECT_NE(board.find("\"userRank\""), std::string::npos) << board;
     const std::string history = History(*first_, *a, id);
@@ -117,7 +133,7 @@ TEST_F(PostgresTwoProcesses, SignInThroughOnePlayThroughTheOtherAndBothAgree) {
 }
 
 TEST_F(PostgresTwoProcesses, TheCodeRequestLimitHoldsAcrossBoth) {
-    NginxProcess nginx(first_->DataDir(), {first_->HttpsPort(), second_->HttpsPort()});
+    NginxProcess nginx(first_->DataDir(), {first_->HttpsPort(), second_->HttpsPort()}, nginxPort_);
     ASSERT_TRUE(nginx.Ready());
     auto a = first_->Client();
     auto b = second_->Client();
@@ -134,7 +150,7 @@ TEST_F(PostgresTwoProcesses, TheCodeRequestLimitHoldsAcrossBoth) {
 }
 
 TEST_F(PostgresTwoProcesses, EveryAcknowledgedInsertThroughNginxIsStoredAlsoWhenOneIsKilled) {
-    NginxProcess nginx(first_->DataDir(), {first_->HttpsPort(), second_->HttpsPort()});
+    NginxProcess nginx(first_->DataDir(), {first_->HttpsPort(), second_->HttpsPort()}, nginxPort_);
     ASSERT_TRUE(nginx.Ready());
     std::vector<std::string> users;
     for (int i = 0; i < 10; ++i) users.push_back(NewStudent(*first_, "93100000" + std::to_string(10 + i)));
@@ -414,6 +430,106 @@ TEST(PostgresCopy, ASchoolOfAHundredThousandStatementsIsCopiedWhole) {
     EXPECT_EQ(before.Stop(SIGTERM), 0);
     EXPECT_EQ(after.Stop(SIGTERM), 0);
     fs::remove_all(dir);
+}
+
+// Processes started together on an empty folder make one set of secrets and
+// one certificate between them, and both use it: a request signed with the
+// secret the file holds is accepted by both, over TLS trusted by its ca.pem.
+TEST(PostgresSecrets, TwoProcessesStartedTogetherOnAnEmptyFolderShareOneSet) {
+    ASSERT_FALSE(TestPostgresCluster().empty()) << "runs on the PostgreSQL test cluster";
+    for (int round = 0; round < 3; ++round) {
+        const std::string database = NewTestDatabase();
+        ASSERT_FALSE(database.empty());
+        std::string dir = (fs::temp_directory_path() / "zr-secrets-XXXXXX").string();
+        ASSERT_NE(mkdtemp(dir.data()), nullptr);
+        std::unique_ptr<DevserverProcess> servers[2];
+        std::latch start(2);
+        {
+            std::jthread other([&] {
+                start.arrive_and_wait();
+                servers[1] = std::make_unique<DevserverProcess>(
+                    dir, std::vector<std::string>{"--compat", "--database", database});
+            });
+            start.arrive_and_wait();
+            servers[0] = std::make_unique<DevserverProcess>(
+                dir, std::vector<std::string>{"--compat", "--database", database});
+        }
+        ASSERT_TRUE(servers[0]->Ready() && servers[1]->Ready());
+        const auto file = Config::Load(dir + "/zozurud.json");
+        ASSERT_TRUE(file) << file.error();
+        for (const auto& server : servers) {
+            EXPECT_EQ(server->config().request_signing_secret, file->request_signing_secret);
+            EXPECT_EQ(server->config().analytics_write_key, file->analytics_write_key);
+            auto client = std::make_unique<TestClient>(server->HttpsPort(), file->tls_ca_file);
+            auto r = client->Get(server->Signed("/lrs?verb=COMPLETED&user_id=nobody"));
+            ASSERT_TRUE(r) << "round " << round << ": " << r.error();
+            EXPECT_EQ(r->status, 200) << "round " << round << ": " << r->body;
+        }
+        servers[0].reset();
+        servers[1].reset();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+}
+
+// The address the application is sent to: an origin and nothing else.
+TEST(DevserverPublicAddress, OnlyAnOriginOfItsSchemeIsTaken) {
+    using devserver::ParsePublicAddress;
+    const struct {
+        const char* text;
+        const char* scheme;
+        const char* origin;  // nullptr: refused
+        const char* host;
+    } cases[] = {
+        {"https://school.example:443", "https", "https://school.example:443", "school.example"},
+        {"https://school.example/", "https", "https://school.example", "school.example"},
+        {"https://[::1]:8443", "https", "https://[::1]:8443", "::1"},
+        {"http://10.0.0.5:8080", "http", "http://10.0.0.5:8080", "10.0.0.5"},
+        {"http://school.example", "https", nullptr, ""},
+        {"https://school.example/api", "https", nullptr, ""},
+        {"https://school.example?x=1", "https", nullptr, ""},
+        {"https://user@school.example", "https", nullptr, ""},
+        {"https://school.example:0", "https", nullptr, ""},
+        {"https://school.example:70000", "https", nullptr, ""},
+        {"https://school.example:", "https", nullptr, ""},
+        {"https://", "https", nullptr, ""},
+        {"https://school example", "https", nullptr, ""},
+        {"https://[::1", "https", nullptr, ""},
+        {"school.example:443", "https", nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = ParsePublicAddress(c.text, c.scheme);
+        if (c.origin == nullptr) {
+            EXPECT_FALSE(parsed) << c.text;
+            continue;
+        }
+        ASSERT_TRUE(parsed) << c.text;
+        EXPECT_EQ(parsed->origin, c.origin);
+        EXPECT_EQ(parsed->host, c.host);
+    }
+}
+
+TEST(DevserverPublicAddress, AMalformedAddressEndsTheServerWithAClearError) {
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(err[1], STDERR_FILENO);
+        close(err[0]);
+        execl(ZR_DEVSERVER_BINARY, ZR_DEVSERVER_BINARY, "--public-address",
+              "https://school.example/api", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(err[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+    close(err[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_NE(text.find("--public-address"), std::string::npos) << text;
+    EXPECT_NE(text.find("https://school.example/api"), std::string::npos) << text;
 }
 
 }  // namespace
