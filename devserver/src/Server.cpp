@@ -1,8 +1,6 @@
 #include "Server.h"
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <ctime>
 #include <thread>
 #include <iostream>
@@ -43,48 +41,16 @@ std::string UrlHost(const std::string& host) {
 
 std::optional<PublicAddress> ParsePublicAddress(std::string_view text, std::string_view scheme) {
     const std::string prefix = std::string(scheme) + "://";
-    if (!text.starts_with(prefix)) return std::nullopt;
-    std::string_view authority = text.substr(prefix.size());
-    if (authority.ends_with('/')) authority.remove_suffix(1);
-    std::string_view host = authority;
-    std::string_view port;
-    if (authority.starts_with('[')) {
-        const size_t close = authority.find(']');
-        if (close == std::string_view::npos || close == 1) return std::nullopt;
-        host = authority.substr(1, close - 1);
-        for (const char c : host) {
-            if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.') {
-                return std::nullopt;
-            }
-        }
-        const std::string_view tail = authority.substr(close + 1);
-        if (!tail.empty() && !tail.starts_with(':')) return std::nullopt;
-        port = tail.empty() ? tail : tail.substr(1);
-        if (!tail.empty() && port.empty()) return std::nullopt;
+    if (text.ends_with('/')) text.remove_suffix(1);
+    // The prefix as well, since the check takes the scheme in any case.
+    if (!text.starts_with(prefix) || !Config::IsOrigin(text, scheme)) return std::nullopt;
+    std::string_view host = text.substr(prefix.size());
+    if (host.starts_with('[')) {
+        host = host.substr(1, host.find(']') - 1);
     } else {
-        const size_t colon = authority.find(':');
-        if (colon != std::string_view::npos) {
-            host = authority.substr(0, colon);
-            port = authority.substr(colon + 1);
-            if (port.empty()) return std::nullopt;
-        }
-        if (host.empty() || host.front() == '.' || host.front() == '-' || host.back() == '.') {
-            return std::nullopt;
-        }
-        for (const char c : host) {
-            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.') {
-                return std::nullopt;
-            }
-        }
+        host = host.substr(0, host.find(':'));
     }
-    if (!port.empty()) {
-        int value = 0;
-        const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), value);
-        if (ec != std::errc() || end != port.data() + port.size() || value < 1 || value > 65535) {
-            return std::nullopt;
-        }
-    }
-    return PublicAddress{prefix + std::string(authority), std::string(host)};
+    return PublicAddress{std::string(text), std::string(host)};
 }
 
 DevServer::DevServer(ServerOptions options) : options_(std::move(options)) {}

@@ -178,6 +178,11 @@ std::string Join(const std::vector<std::string>& parts) {
 
 }  // namespace
 
+bool Config::IsOrigin(std::string_view url, std::string_view scheme) {
+    const auto parts = SplitUrl(url);
+    return parts && parts->scheme == scheme && parts->rest.empty();
+}
+
 std::vector<std::string> Config::Problems(const Config& c) {
     std::vector<std::string> out;
     ProblemList problems(out);

@@ -54,6 +54,9 @@ struct Config {
     // Every problem of a configuration, each naming its key; empty when valid.
     // tls_ca_file is checked as it stands (already resolved).
     static std::vector<std::string> Problems(const Config& config);
+    // True when `url` is scheme://host[:port] of `scheme` (lower case) and
+    // nothing more, as api_base_url must be.
+    static bool IsOrigin(std::string_view url, std::string_view scheme);
 };
 
 }  // namespace zr
