@@ -312,7 +312,8 @@ TEST(RecordMechanism, ALargeDocumentReadInPartsEqualsItsWholeRead) {
         } else {
             EXPECT_EQ(got.error(), whole.error());
         }
-        if (c.inParts) {
+        // Only where there are threads to read the parts on.
+        if (c.inParts && detail::HasMapThreads()) {
             EXPECT_EQ(detail::TryReadInParts<Library>(detail::PaddedCopy(c.json)).has_value(),
                       *c.inParts);
         }

@@ -347,6 +347,8 @@ class MapThreads {
         return true;
     }
 
+    bool HasThreads() const { return !threads_.empty(); }
+
   private:
     MapThreads() {
         // On fewer than three cores the helpers only compete with the caller:
@@ -403,6 +405,10 @@ class MapThreads {
 
 bool RunOnMapThreads(size_t count, MapTask task, void* context) {
     return MapThreads::Get().Run(count, task, context);
+}
+
+bool HasMapThreads() {
+    return MapThreads::Get().HasThreads();
 }
 
 }  // namespace zr::detail

@@ -77,6 +77,9 @@ using MapTask = void (*)(void* context, size_t index) noexcept;
 // pool's threads, returning when all have run. False, with nothing run, when
 // the pool has no threads or is busy with another list.
 bool RunOnMapThreads(size_t count, MapTask task, void* context);
+// Whether the pool has threads at all (none on fewer than three cores, where
+// a large document is read whole).
+bool HasMapThreads();
 
 // True inside a task: nested lists are mapped by the thread that reached them.
 bool& InParallelMap();
