@@ -75,7 +75,8 @@ void DevServer::Start() {
     if (!options_.publicAddress.empty() && !publicAddress) {
         throw std::runtime_error("not an https://host[:port] address: " + options_.publicAddress);
     }
-    if (publicAddress && std::find(names.begin(), names.end(), publicAddress->host) == names.end()) {
+    if (publicAddress &&
+        std::find(names.begin(), names.end(), publicAddress->host) == names.end()) {
         names.push_back(publicAddress->host);
     }
     tls_ = PrepareTls(dir, names);

@@ -442,6 +442,12 @@ TEST(PostgresSecrets, TwoProcessesStartedTogetherOnAnEmptyFolderShareOneSet) {
         ASSERT_FALSE(database.empty());
         std::string dir = (fs::temp_directory_path() / "zr-secrets-XXXXXX").string();
         ASSERT_NE(mkdtemp(dir.data()), nullptr);
+        // Removed after the servers have ended, also when a check stops the test.
+        const auto remove = [](std::string* d) {
+            std::error_code ec;
+            fs::remove_all(*d, ec);
+        };
+        const std::unique_ptr<std::string, decltype(remove)> removeDir(&dir, remove);
         std::unique_ptr<DevserverProcess> servers[2];
         std::latch start(2);
         {
@@ -465,10 +471,6 @@ TEST(PostgresSecrets, TwoProcessesStartedTogetherOnAnEmptyFolderShareOneSet) {
             ASSERT_TRUE(r) << "round " << round << ": " << r.error();
             EXPECT_EQ(r->status, 200) << "round " << round << ": " << r->body;
         }
-        servers[0].reset();
-        servers[1].reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 }
 
