@@ -448,17 +448,19 @@ TEST(PostgresSecrets, TwoProcessesStartedTogetherOnAnEmptyFolderShareOneSet) {
             fs::remove_all(*d, ec);
         };
         const std::unique_ptr<std::string, decltype(remove)> removeDir(&dir, remove);
+        // As behind nginx: otherwise each would write its own port into the
+        // folder's one zozurud.json.
+        const std::vector<std::string> args = {"--compat", "--database", database,
+                                               "--public-address", "https://localhost"};
         std::unique_ptr<DevserverProcess> servers[2];
         std::latch start(2);
         {
             std::jthread other([&] {
                 start.arrive_and_wait();
-                servers[1] = std::make_unique<DevserverProcess>(
-                    dir, std::vector<std::string>{"--compat", "--database", database});
+                servers[1] = std::make_unique<DevserverProcess>(dir, args);
             });
             start.arrive_and_wait();
-            servers[0] = std::make_unique<DevserverProcess>(
-                dir, std::vector<std::string>{"--compat", "--database", database});
+            servers[0] = std::make_unique<DevserverProcess>(dir, args);
         }
         ASSERT_TRUE(servers[0]->Ready() && servers[1]->Ready());
         const auto file = Config::Load(dir + "/zozurud.json");
