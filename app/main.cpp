@@ -7,6 +7,11 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
+
+#ifdef ZR_MIMALLOC
+#include <mimalloc.h>
+#endif
 
 #include "core/Config.h"
 #include "shell/AppShell.h"
@@ -14,6 +19,12 @@
 #include "shell/Startup.h"
 
 int main(int argc, char** argv) {
+#ifdef ZR_MIMALLOC
+    // Freed pages go back to the system at once rather than after a delay:
+    // the start frees much of what it builds, and on a phone resident memory
+    // counts more than the few calls saved (an environment setting still wins).
+    if (!std::getenv("MIMALLOC_DECOMMIT_DELAY")) mi_option_set(mi_option_decommit_delay, 0);
+#endif
     auto config = zr::Config::FromCommandLine(argc, argv);
     if (!config) {
         std::fprintf(stderr, "zozurud: %s\n", config.error().c_str());

@@ -70,7 +70,7 @@ C.Button {
                 // Dimmed as the label is, so an icon-only button shows it is off.
                 opacity: control.enabled ? 1 : 0.45
                 width: 48; height: 48
-                sourceSize: Qt.size(96, 96)
+                sourceSize: Qt.size(48, 48)
                 anchors.verticalCenter: parent.verticalCenter
             }
             Text {

@@ -50,7 +50,7 @@ Item {
                         text: ""
                         Accessible.name: "Avatar " + (index + 1) + (current ? ", chosen" : "")
                         background: Rectangle { radius: width / 2; color: Theme.cloud; border.width: parent.activeFocus ? 6 : (parent.current ? 6 : 0); border.color: parent.activeFocus ? Theme.focusRing : Theme.coral }
-                        contentItem: Image { source: "qrc:/assets/images/avatar-pro-" + (index + 1) + ".svg"; sourceSize: Qt.size(256, 256); fillMode: Image.PreserveAspectFit }
+                        contentItem: Image { source: "qrc:/assets/images/avatar-pro-" + (index + 1) + ".svg"; sourceSize: Qt.size(128, 128); fillMode: Image.PreserveAspectFit }
                         onClicked: Profile.call("SetAvatar", [index + 1])
                     }
                 }

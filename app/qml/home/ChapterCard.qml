@@ -53,7 +53,7 @@ ZButton {
             Row {
                 spacing: 8
                 visible: card.item ? card.item.chapterScoreVisible && card.item.chapterScoreTextVisible : false
-                Image { source: "qrc:/assets/stuDash_local/icons/gem.svg"; width: 30; height: 30; sourceSize: Qt.size(60, 60) }
+                Image { source: "qrc:/assets/stuDash_local/icons/gem.svg"; width: 30; height: 30; sourceSize: Qt.size(30, 30) }
                 HomeText { visible: card.item ? card.item.chapterScoreTextVisible : false; text: card.item ? card.item.chapterScoreText : ""; font.pixelSize: 24; font.weight: Font.Bold; color: Theme.ocean }
             }
             ProgressBar { width: parent.width; visible: card.item ? card.item.chapterPerformanceVisible : false; fill: card.item ? card.item.performanceFill : 0 }

@@ -22,7 +22,7 @@ Rectangle {
         anchors.centerIn: parent
         width: parent.width * 0.7; height: parent.height * 0.7
         source: "qrc:/assets/images/home-chapter.svg"
-        sourceSize: Qt.size(320, 320)
+        sourceSize: Qt.size(160, 160)
         fillMode: Image.PreserveAspectFit
         visible: pic.status !== Image.Ready
     }

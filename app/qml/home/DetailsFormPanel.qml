@@ -50,7 +50,7 @@ Rectangle {
                 id: mark
                 objectName: field.fieldName + "Mark"
                 width: 48; height: 48
-                sourceSize: Qt.size(96, 96)
+                sourceSize: Qt.size(48, 48)
                 anchors { right: parent.right; verticalCenter: parent.verticalCenter; rightMargin: 24 }
                 readonly property bool correct: field.markers ? field.markers.correctVisible : false
                 readonly property bool incorrect: field.markers ? field.markers.incorrectVisible : false
@@ -73,7 +73,7 @@ Rectangle {
             anchors.centerIn: parent
             width: parent.width - 80
             spacing: 24
-            Image { anchors.horizontalCenter: parent.horizontalCenter; source: "qrc:/assets/images/home-hello.svg"; width: 170; height: 170; sourceSize: Qt.size(340, 340); Accessible.ignored: true }
+            Image { anchors.horizontalCenter: parent.horizontalCenter; source: "qrc:/assets/images/home-hello.svg"; width: 170; height: 170; sourceSize: Qt.size(170, 170); Accessible.ignored: true }
             HomeText { width: parent.width; horizontalAlignment: Text.AlignHCenter; text: "Tell us about you"; color: Theme.ocean; font.pixelSize: Theme.textTitle; font.weight: Font.Black }
             HomeText { width: parent.width; horizontalAlignment: Text.AlignHCenter; text: "So your certificates and reports carry your name."; color: Theme.inkSoft; font.pixelSize: Theme.textSmall }
             Field {

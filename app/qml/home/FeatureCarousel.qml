@@ -38,7 +38,7 @@ ListView {
             id: art
             source: list.arts[index % list.arts.length]
             width: 200; height: 200
-            sourceSize: Qt.size(400, 400)
+            sourceSize: Qt.size(200, 200)
             anchors { right: parent.right; verticalCenter: parent.verticalCenter; margins: 24 }
             Accessible.ignored: true
         }

@@ -46,7 +46,7 @@ Flickable {
                 id: sun
                 source: "qrc:/assets/images/home-hello.svg"
                 width: 150; height: 150
-                sourceSize: Qt.size(300, 300)
+                sourceSize: Qt.size(150, 150)
                 anchors.right: parent.right
                 Accessible.ignored: true
             }
@@ -158,7 +158,7 @@ Flickable {
                     anchors.horizontalCenter: parent.horizontalCenter
                     source: "qrc:/assets/images/home-soon.svg"
                     width: 200; height: 200
-                    sourceSize: Qt.size(400, 400)
+                    sourceSize: Qt.size(200, 200)
                     fillMode: Image.PreserveAspectFit
                     Accessible.ignored: true
                 }

@@ -39,7 +39,7 @@ Rectangle {
         Row {
             spacing: 10
             width: parent.width
-            Image { source: "qrc:/assets/images/homework-due.svg"; width: 40; height: 40; sourceSize: Qt.size(80, 80); anchors.verticalCenter: parent.verticalCenter; Accessible.ignored: true }
+            Image { source: "qrc:/assets/images/homework-due.svg"; width: 40; height: 40; sourceSize: Qt.size(40, 40); anchors.verticalCenter: parent.verticalCenter; Accessible.ignored: true }
             HomeText { width: parent.width - 50; text: card.e ? card.e.chapterDescription : ""; color: Theme.inkSoft; font.pixelSize: 21; lineHeight: 1.05; maximumLineCount: 2; elide: Text.ElideRight }
         }
         ProgressBar { width: parent.width - 150; visible: card.e ? card.e.chapterProgressObjVisible : false; fill: card.e ? card.e.progressFill : 0 }

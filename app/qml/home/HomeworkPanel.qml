@@ -77,7 +77,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 source: panel.view && panel.view.failedVisible ? "qrc:/assets/images/leaderboard-sad-cloud.svg" : "qrc:/assets/images/homework-empty.svg"
                 width: 280; height: 220
-                sourceSize: Qt.size(560, 440)
+                sourceSize: Qt.size(280, 220)
                 fillMode: Image.PreserveAspectFit
                 Accessible.ignored: true
             }

@@ -50,7 +50,7 @@ Rectangle {
                         anchors.horizontalCenter: parent.horizontalCenter
                         source: "qrc:/assets/images/" + modelData.icon
                         width: 52; height: 52
-                        sourceSize: Qt.size(104, 104)
+                        sourceSize: Qt.size(52, 52)
                         opacity: on ? 1 : 0.6
                     }
                     Text {

@@ -44,7 +44,7 @@ Flickable {
                 contentItem: Image {
                     objectName: "profileAvatarPicture"
                     source: "qrc:/assets/images/avatar-pro-" + ((root.v ? root.v.avatarPicture : 0) + 1) + ".svg"
-                    sourceSize: Qt.size(384, 384)
+                    sourceSize: Qt.size(192, 192)
                     fillMode: Image.PreserveAspectFit
                 }
                 onClicked: Profile.call("OpenAvatarPopup")

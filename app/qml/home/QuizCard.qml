@@ -35,7 +35,7 @@ C.AbstractButton {
             id: art
             source: "qrc:/assets/images/quiz-card.svg"
             width: 132; height: 132
-            sourceSize: Qt.size(264, 264)
+            sourceSize: Qt.size(132, 132)
             anchors { left: parent.left; leftMargin: 28; verticalCenter: parent.verticalCenter }
             Accessible.ignored: true
         }

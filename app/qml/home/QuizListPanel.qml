@@ -132,7 +132,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 source: "qrc:/assets/images/home-tab-quiz.svg"
                 width: 200; height: 160
-                sourceSize: Qt.size(400, 320)
+                sourceSize: Qt.size(200, 160)
                 fillMode: Image.PreserveAspectFit
                 Accessible.ignored: true
             }

@@ -53,7 +53,7 @@ ZButton {
             id: play
             anchors { right: parent.right; verticalCenter: parent.verticalCenter; rightMargin: 12 }
             width: 64; height: 64
-            sourceSize: Qt.size(128, 128)
+            sourceSize: Qt.size(64, 64)
             source: "qrc:/assets/images/home-play.svg"
             Accessible.ignored: true
         }

@@ -82,7 +82,7 @@ Item {
                     onClicked: Home.screen.call("SubjectContinuePlay", [index])
                     background: Rectangle { radius: 28; color: Theme.paper; border.width: parent.activeFocus ? 6 : 0; border.color: Theme.focusRing }
                     contentItem: Item {
-                        Image { id: playIcon; source: "qrc:/assets/images/home-play.svg"; width: 64; height: 64; sourceSize: Qt.size(128, 128); anchors { left: parent.left; verticalCenter: parent.verticalCenter; leftMargin: 12 } }
+                        Image { id: playIcon; source: "qrc:/assets/images/home-play.svg"; width: 64; height: 64; sourceSize: Qt.size(64, 64); anchors { left: parent.left; verticalCenter: parent.verticalCenter; leftMargin: 12 } }
                         Column {
                             anchors { left: playIcon.right; right: parent.right; verticalCenter: parent.verticalCenter; leftMargin: 20; rightMargin: 20 }
                             spacing: 6

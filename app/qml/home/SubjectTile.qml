@@ -29,7 +29,7 @@ ZButton {
             id: icon
             source: "qrc:/assets/stuDash_local/icons/" + (tile.item && tile.item.icon !== "" ? tile.item.icon : "book.svg")
             width: 84; height: 84
-            sourceSize: Qt.size(168, 168)
+            sourceSize: Qt.size(84, 84)
             anchors { left: parent.left; top: parent.top; margins: 4 }
         }
         Rectangle {
@@ -42,7 +42,7 @@ ZButton {
                 id: score
                 anchors.centerIn: parent
                 spacing: 6
-                Image { source: "qrc:/assets/stuDash_local/icons/gem.svg"; width: 26; height: 26; sourceSize: Qt.size(52, 52) }
+                Image { source: "qrc:/assets/stuDash_local/icons/gem.svg"; width: 26; height: 26; sourceSize: Qt.size(26, 26) }
                 Text { text: tile.item ? tile.item.scoreText : ""; color: Theme.paper; font.family: Theme.font; font.pixelSize: 22; font.weight: Font.Bold }
             }
         }

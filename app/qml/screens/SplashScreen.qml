@@ -36,7 +36,7 @@ Item {
             id: mark
             source: "qrc:/assets/images/logo-mark.svg"
             width: 520; height: 520
-            sourceSize: Qt.size(1040, 1040)
+            sourceSize: Qt.size(width, height)
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.top: parent.top
             Accessible.role: Accessible.Graphic
