@@ -17,7 +17,7 @@ C.Button {
     // highlighted keep the colour they have.
     property color labelColor: Theme.paper
     property color disabledLabelColor: Theme.inkFaint
-    property alias iconSource: icon.source
+    property url iconSource
 
     // Pressed from code (the device back key) as by the student.
     function activate() {
@@ -38,7 +38,7 @@ C.Button {
     hoverEnabled: true
 
     implicitHeight: 96
-    implicitWidth: Math.max(implicitHeight, label.implicitWidth + (icon.visible ? icon.width + 16 : 0) + 72)
+    implicitWidth: Math.max(implicitHeight, look.labelWidth + look.iconWidth + 72)
     font.family: Theme.font
     font.pixelSize: 32
     font.weight: Font.Bold
@@ -47,40 +47,10 @@ C.Button {
     Keys.onReturnPressed: activate()
     Keys.onEnterPressed: activate()
 
-    background: Rectangle {
-        radius: height / 2
-        color: control.down ? control.fillPressed : control.fill
-        opacity: control.enabled ? 1 : 0.55
-        border.width: control.activeFocus ? 6 : 0
-        border.color: Theme.focusRing
-        scale: control.down ? 0.96 : 1
-        Behavior on scale { NumberAnimation { duration: 80 } }
-    }
-
-    contentItem: Item {
-        implicitWidth: row.implicitWidth
-        implicitHeight: row.implicitHeight
-        Row {
-            id: row
-            anchors.centerIn: parent
-            spacing: 16
-            Image {
-                id: icon
-                visible: source.toString() !== ""
-                // Dimmed as the label is, so an icon-only button shows it is off.
-                opacity: control.enabled ? 1 : 0.45
-                width: 48; height: 48
-                sourceSize: Qt.size(48, 48)
-                anchors.verticalCenter: parent.verticalCenter
-            }
-            Text {
-                id: label
-                visible: text !== ""
-                text: control.text
-                font: control.font
-                color: control.enabled ? control.labelColor : control.disabledLabelColor
-                anchors.verticalCenter: parent.verticalCenter
-            }
-        }
+    background: ZButtonBackground { button: control }
+    contentItem: ZButtonContent {
+        id: look
+        button: control
+        iconSource: control.iconSource
     }
 }

@@ -39,15 +39,13 @@ Item {
             HomeText { objectName: "profileChoiceTitle"; text: col.title; color: Theme.ocean; font.pixelSize: Theme.textTitle; font.weight: Font.Black }
             Repeater {
                 model: root.language && root.g ? root.g.languageToggles : (root.board && root.g ? root.g.boardToggles : [])
-                delegate: ZButton {
+                delegate: ZChoice {
                     required property var modelData
                     objectName: (root.language ? "profileLanguage_" : "profileBoard_") + modelData.name
                     width: col.width
                     text: (modelData.isOn ? "\u25CF  " : "\u25CB  ") + modelData.label
                     Accessible.name: modelData.label
-                    Accessible.role: Accessible.RadioButton
-                    Accessible.checkable: true
-                    Accessible.checked: modelData.isOn
+                    checked: modelData.isOn
                     fill: modelData.isOn ? Theme.ocean : Theme.cloud
                     labelColor: modelData.isOn ? Theme.paper : Theme.ink
                     onClicked: Profile.call(root.language ? "SetLanguageToggle" : "SetBoardToggle", [modelData.name])

@@ -110,8 +110,8 @@ Flickable {
         }
 
         Card {
-            ProfileRow { objectName: "profileMusic"; width: parent.width; label: "Music"; value: root.v && root.v.musicEnabled ? "On" : "Off"; Accessible.role: Accessible.CheckBox; Accessible.checkable: true; Accessible.checked: root.v ? root.v.musicEnabled : false; onClicked: Profile.call("ToggleGameMusic") }
-            ProfileRow { objectName: "profileSound"; width: parent.width; label: "Sound effects"; value: root.v && root.v.sfxEnabled ? "On" : "Off"; Accessible.role: Accessible.CheckBox; Accessible.checkable: true; Accessible.checked: root.v ? root.v.sfxEnabled : false; onClicked: Profile.call("ToggleGameSFX") }
+            ProfileToggleRow { objectName: "profileMusic"; width: parent.width; label: "Music"; value: root.v && root.v.musicEnabled ? "On" : "Off"; checked: root.v ? root.v.musicEnabled : false; onClicked: Profile.call("ToggleGameMusic") }
+            ProfileToggleRow { objectName: "profileSound"; width: parent.width; label: "Sound effects"; value: root.v && root.v.sfxEnabled ? "On" : "Off"; checked: root.v ? root.v.sfxEnabled : false; onClicked: Profile.call("ToggleGameSFX") }
             ProfileRow { objectName: "profileBookmarks"; width: parent.width; label: "My bookmarks"; value: ""; onClicked: Profile.call("Bookmarks") }
             ProfileRow { objectName: "profileHelp"; width: parent.width; label: "Help & Support"; value: ""; onClicked: Profile.call("HelpAndSupport") }
             ProfileRow { objectName: "profileCallUs"; width: parent.width; label: "Call us"; value: ""; onClicked: Profile.call("ConnectToCustomerByPhone") }

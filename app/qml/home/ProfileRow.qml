@@ -16,22 +16,29 @@ ZButton {
     activeFocusOnTab: changeable
     text: label
     Accessible.name: label + ": " + value
-    background: Rectangle {
+    background: RowBackground { row: row }
+    contentItem: RowContent { row: row }
+
+    // The look, shared with `ProfileToggleRow`.
+    component RowBackground: Rectangle {
+        required property var row
         radius: 28
         color: row.down ? Theme.cloud : "transparent"
         border.width: row.activeFocus ? 5 : 0
         border.color: Theme.focusRing
     }
-    contentItem: Item {
-        HomeText { anchors { left: parent.left; verticalCenter: parent.verticalCenter; leftMargin: 8 } text: row.label; color: Theme.inkSoft; font.pixelSize: Theme.textSmall; font.weight: Font.Bold }
+    component RowContent: Item {
+        id: look
+        required property var row
+        HomeText { anchors { left: parent.left; verticalCenter: parent.verticalCenter; leftMargin: 8 } text: look.row.label; color: Theme.inkSoft; font.pixelSize: Theme.textSmall; font.weight: Font.Bold }
         HomeText {
             anchors { right: chevron.left; verticalCenter: parent.verticalCenter; rightMargin: 12 }
-            text: row.value
+            text: look.row.value
             color: Theme.ink
             font.pixelSize: Theme.textBody
             font.weight: Font.DemiBold
             wrapMode: Text.NoWrap
         }
-        HomeText { id: chevron; anchors { right: parent.right; verticalCenter: parent.verticalCenter; rightMargin: 8 } text: row.changeable ? "\u203A" : ""; color: Theme.sky; font.pixelSize: 44; font.weight: Font.Bold; width: 24 }
+        HomeText { id: chevron; anchors { right: parent.right; verticalCenter: parent.verticalCenter; rightMargin: 8 } text: look.row.changeable ? "\u203A" : ""; color: Theme.sky; font.pixelSize: 44; font.weight: Font.Bold; width: 24 }
     }
 }

@@ -50,7 +50,7 @@ Item {
         model: panel.ready ? (panel.list.tabs || []) : []
         Accessible.role: Accessible.PageTabList
         Accessible.name: "Subjects"
-        delegate: C.AbstractButton {
+        delegate: C.TabButton {
             id: tab
             required property var modelData
             required property int index
@@ -61,7 +61,6 @@ Item {
             width: tabLabel.implicitWidth + 64
             focusPolicy: Qt.StrongFocus
             activeFocusOnTab: true
-            Accessible.role: Accessible.PageTab
             Accessible.name: modelData.subjectTitle
             Accessible.checkable: true
             Accessible.checked: modelData.isOn

@@ -36,17 +36,14 @@ Item {
             HomeText { text: "Show me"; color: Theme.ocean; font.pixelSize: Theme.textTitle; font.weight: Font.Black }
             Repeater {
                 model: [["Chapters and islands", 2, "bothIslandChapterFilter"], ["Only chapters", 1, "chapterFilter"], ["Only islands", 0, "islandFilter"]]
-                delegate: ZButton {
+                delegate: ZChoice {
                     required property var modelData
                     readonly property bool on: root.sheet ? root.sheet[modelData[2]] : false
                     objectName: "searchFilter_" + modelData[2]
                     width: col.width
                     text: (on ? "\u25CF  " : "\u25CB  ") + modelData[0]
                     Accessible.name: modelData[0]
-                    Accessible.role: Accessible.RadioButton
-                    Accessible.checkable: true
-                    Accessible.checked: on
-                    checkable: false
+                    checked: on
                     fill: on ? Theme.ocean : Theme.cloud
                     labelColor: on ? Theme.paper : Theme.ink
                     onClicked: Search.call("SetFilter", [modelData[1]])

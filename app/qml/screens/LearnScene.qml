@@ -60,15 +60,13 @@ Item {
                 font.weight: Font.Bold
             }
         }
-        ZButton {
+        ZToggle {
             id: bookmark
             objectName: "learnBookmark"
             text: ""
             enabled: root.v.bookmarkEnabled
-            Accessible.role: Accessible.CheckBox
             Accessible.name: "Bookmark this concept"
-            Accessible.checkable: true
-            Accessible.checked: root.v.bookmarked
+            checked: root.v.bookmarked
             iconSource: root.v.bookmarked ? "qrc:/assets/images/island-bookmark-on.svg"
                                 : "qrc:/assets/images/island-bookmark.svg"
             implicitWidth: 96

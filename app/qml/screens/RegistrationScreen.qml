@@ -631,7 +631,7 @@ Item {
     CountrySheet { anchors.fill: parent }
 
     // One of the login page's two ways in.
-    component ModeButton: ZButton {
+    component ModeButton: ZChoice {
         property bool mobile: true
         readonly property bool on: login.l.loginViaMobile === mobile
         width: (loginCard.width - 2 * loginCard.padding - 12) / 2
@@ -640,9 +640,7 @@ Item {
         font.pixelSize: 28
         fill: on ? Theme.ocean : Theme.cloud
         labelColor: on ? Theme.paper : Theme.inkSoft
-        Accessible.role: Accessible.RadioButton
-        Accessible.checkable: true
-        Accessible.checked: on
+        checked: on
         onClicked: root.bridge.call("LoginTypeDifferentiator", [mobile])
     }
 

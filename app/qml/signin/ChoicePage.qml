@@ -50,12 +50,11 @@ Item {
             }
             Repeater {
                 model: root.page ? root.page.toggles : []
-                ZButton {
+                ZChoice {
                     objectName: root.objectName + "Toggle_" + modelData.name
                     width: parent.width
                     text: modelData.label
                     // Read out as chosen or not; the controller keeps the choice.
-                    Accessible.role: Accessible.RadioButton
                     checked: modelData.isOn
                     fill: modelData.isOn ? Theme.sky : Theme.cloud
                     labelColor: modelData.isOn ? Theme.paper : Theme.ink

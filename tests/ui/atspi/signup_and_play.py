@@ -480,6 +480,10 @@ def sign_up():
         choice = wait_for(page + " choices", lambda: choices(page))
         check_screen(page)
         log(page, [c.name for c in choice])
+        for c in choice:
+            if c.getRole() != pyatspi.ROLE_RADIO_BUTTON:
+                fail("%s: the choice %r is read out as a %s, not a radio button" % (
+                    page, c.name, c.getRoleName()))
         do_action(choice[0], "Press")
         wait_for("%r read out as chosen" % choice[0].name,
                  lambda: choice[0].getState().contains(pyatspi.STATE_CHECKED))
@@ -547,11 +551,11 @@ def side_screens():
     press("Me")
     wait_for("the profile", lambda: pane("My profile"))
     check_screen("profile")
-    # Below the fold: focus through the interface brings it into view. (Qt
-    # 6.4 reads every button out as a push button, whatever role it is given;
-    # its checked state is read out.)
+    # Below the fold: focus through the interface brings it into view.
     music = wait_for("the music setting", lambda: find_visible(
         "Music", {pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_PUSH_BUTTON}))
+    if music.getRole() != pyatspi.ROLE_CHECK_BOX:
+        fail("profile: the music setting is read out as a %s, not a check box" % music.getRoleName())
     do_action(music, "SetFocus")
     wait_for("the music setting in view", lambda: showing(music))
     was = music.getState().contains(pyatspi.STATE_CHECKED)
