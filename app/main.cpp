@@ -5,6 +5,7 @@
 // setting. --verbose (or ZOZURUD_VERBOSE=1) prints the debug log as well.
 
 #include <QApplication>
+#include <QQuickWindow>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,12 +20,6 @@
 #include "shell/Startup.h"
 
 int main(int argc, char** argv) {
-#ifdef ZR_MIMALLOC
-    // Freed pages go back to the system at once rather than after a delay:
-    // the start frees much of what it builds, and on a phone resident memory
-    // counts more than the few calls saved (an environment setting still wins).
-    if (!std::getenv("MIMALLOC_DECOMMIT_DELAY")) mi_option_set(mi_option_decommit_delay, 0);
-#endif
     auto config = zr::Config::FromCommandLine(argc, argv);
     if (!config) {
         std::fprintf(stderr, "zozurud: %s\n", config.error().c_str());
@@ -43,6 +38,18 @@ int main(int argc, char** argv) {
     }
     zr::qt::AppShell shell(std::move(config).value(), options);
     if (!shell.Start()) return 1;
+#ifdef ZR_MIMALLOC
+    // Once the first frame is shown, freed pages go back to the system at
+    // once rather than after a delay: the home screen is built from much that
+    // is freed again, and on a phone resident memory counts more than the
+    // calls saved. Not before that frame, which it would slow down. An
+    // environment setting still wins.
+    if (!std::getenv("MIMALLOC_DECOMMIT_DELAY")) {
+        QObject::connect(
+            shell.window(), &QQuickWindow::frameSwapped, &app,
+            [] { mi_option_set(mi_option_decommit_delay, 0); }, Qt::SingleShotConnection);
+    }
+#endif
     zr::qt::ScreenshotIfAsked(shell);
     return app.exec();
 }
