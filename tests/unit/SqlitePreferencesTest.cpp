@@ -280,6 +280,30 @@ TEST_F(SqlitePreferencesTest, UnusableFileIsMovedAsideAndAFreshStoreOpens) {
                        SQLITE_OK);
              sqlite3_close(other);
          }},
+        // Both prepare our statements, then refuse every write.
+        {"our table with a column more",
+         [](const fs::path& db) {
+             sqlite3* other = nullptr;
+             ASSERT_EQ(sqlite3_open(db.string().c_str(), &other), SQLITE_OK);
+             EXPECT_EQ(sqlite3_exec(other,
+                                    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL,"
+                                    " kind INTEGER NOT NULL, r NOT NULL, value)",
+                                    nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+             sqlite3_close(other);
+         }},
+        {"our table with a trigger",
+         [](const fs::path& db) {
+             FillStore(db);
+             sqlite3* other = nullptr;
+             ASSERT_EQ(sqlite3_open(db.string().c_str(), &other), SQLITE_OK);
+             EXPECT_EQ(sqlite3_exec(other,
+                                    "CREATE TRIGGER no BEFORE INSERT ON prefs "
+                                    "BEGIN SELECT RAISE(ABORT, 'no'); END",
+                                    nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+             sqlite3_close(other);
+         }},
         {"stale log of a damaged file",
          [](const fs::path& db) {
              WriteFile(db, "garbage in the main file");

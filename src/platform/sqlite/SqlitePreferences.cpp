@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <bit>
+#include <cctype>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,20 @@ constexpr const char* kSchema =
     " kind INTEGER NOT NULL,"
     " value)";
 
+// The schema's text without spaces and case, as SQLite keeps it.
+std::string Squeezed(std::string_view sql) {
+    std::string out;
+    for (char c : sql) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+        out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    const std::string_view ifNotExists = "ifnotexists";
+    if (const size_t at = out.find(ifNotExists); at != std::string::npos) {
+        out.erase(at, ifNotExists.size());
+    }
+    return out;
+}
+
 bool IsCorruption(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
@@ -47,6 +62,21 @@ int Exec(sqlite3* db, const char* sql, std::string* firstRow = nullptr) {
     }
     sqlite3_finalize(stmt);
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// The prefs table exactly as this store makes it, with nothing attached.
+bool HasOurShape(sqlite3* db) {
+    std::string sql;
+    std::string others;
+    if (Exec(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", &sql) !=
+            SQLITE_OK ||
+        Exec(db,
+             "SELECT count(*) FROM sqlite_master WHERE NOT (type = 'table' AND name = 'prefs') "
+             "AND NOT (type = 'index' AND name = 'sqlite_autoindex_prefs_1')",
+             &others) != SQLITE_OK) {
+        return false;
+    }
+    return Squeezed(sql) == Squeezed(kSchema) && others == "0";
 }
 
 // Resets a statement when the call using it ends, and drops the bindings,
@@ -137,6 +167,12 @@ SqlitePreferences::Opened SqlitePreferences::TryOpen() {
         Exec(db_, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", &found);
     if (rc != SQLITE_OK) return fail("reading the schema", rc);
     const bool existing = !found.empty();
+    if (existing && !HasOurShape(db_)) {
+        // Statements may prepare on a look-alike table whose constraints or
+        // triggers then refuse every write: only the exact table is ours.
+        Log::Warning("preferences: " + path_ + " is not a preferences store: its table differs");
+        return Opened::Unusable;
+    }
     if (existing && !Prepare()) {
         // A database of another shape is not ours to use, but not ours to
         // break either: it is moved aside like a damaged one.
