@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic as C
 import Zozurud 1.0
 import "../components"
 import "../home"
@@ -48,27 +49,51 @@ Item {
         spacing: 16
         clip: true
         model: root.view ? root.view.tabs : []
-        delegate: ZButton {
+        Accessible.role: Accessible.PageTabList
+        Accessible.name: "Subjects"
+        // A tab of Qt's own, so that it is read out as a tab.
+        delegate: C.TabButton {
+            id: tab
             required property var modelData
             required property int index
             objectName: "bookmarkTab" + index
+            checkable: true
+            checked: modelData.isOn
             height: 76
-            text: modelData.title
-            fill: modelData.backgroundColor
-            labelColor: modelData.titleColor
-            disabledLabelColor: modelData.titleColor
-            // The tab that is on is shown as on, not as disabled.
-            background: Rectangle {
-                radius: height / 2
-                color: modelData.backgroundColor
-                border.width: parent.activeFocus ? 6 : 0
-                border.color: Theme.focusRing
-            }
-            Accessible.role: Accessible.PageTab
+            width: tabLabel.implicitWidth + 64
+            focusPolicy: Qt.StrongFocus
+            activeFocusOnTab: true
+            Accessible.name: modelData.title + " bookmarks"
             Accessible.checkable: true
             Accessible.checked: modelData.isOn
-            Accessible.name: modelData.title + " bookmarks"
-            onClicked: if (modelData.interactable) Bookmarks.call("SelectTab", [index])
+            Accessible.onPressAction: choose()
+            Keys.onReturnPressed: choose()
+            Keys.onEnterPressed: choose()
+            function choose() {
+                if (modelData.interactable) {
+                    Shell.clickSound(false)
+                    Bookmarks.call("SelectTab", [index])
+                }
+            }
+            function activate() { choose() }
+            // The controller decides; the tab shows what it decided.
+            onClicked: { checked = Qt.binding(() => modelData.isOn); choose() }
+            background: Rectangle {
+                radius: height / 2
+                color: tab.modelData.backgroundColor
+                border.width: tab.activeFocus ? 6 : 0
+                border.color: Theme.focusRing
+            }
+            contentItem: Text {
+                id: tabLabel
+                text: tab.modelData.title
+                color: tab.modelData.titleColor
+                font.family: Theme.font
+                font.pixelSize: Theme.textSmall + 4
+                font.weight: tab.modelData.isOn ? Font.Black : Font.DemiBold
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
         }
     }
 
